@@ -1,0 +1,24 @@
+// A destination for bytes produced piece by piece (a string, a file, a pipe).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace scrivlet {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+class StringSink : public ByteSink {
+public:
+    explicit StringSink(std::string& target) : Target(target) {}
+    void Write(const char* data, std::size_t size) override { Target.append(data, size); }
+
+private:
+    std::string& Target;
+};
+
+} // namespace scrivlet

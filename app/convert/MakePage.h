@@ -1,0 +1,30 @@
+// The convert command: a complete web page from the source pane's text.
+#pragma once
+
+#include "app/convert/PaneLines.h"
+
+#include <string>
+#include <string_view>
+
+namespace scrivlet {
+
+// The message a conversion of the empty text leaves in the result pane.
+inline constexpr std::string_view NoTextMessage = "No Text to Convert";
+
+// Runs the convert steps over the two panes' texts, in order: translate the source, frame the
+// body with closing tags, trailer, headline and head block. An empty first source line is
+// replaced by the maker's promotional line (the source pane changes too). Returns true when
+// the result buttons are to be enabled, i.e. when there was text to convert.
+bool MakeWebPage(PaneLines& source, PaneLines& result);
+
+// The page text for a source that is not empty, as MakeWebPage leaves it in an empty result
+// pane.
+std::string WebPageFor(std::string source);
+
+// The parts of the frame, exposed for the tool's tests and the title handling.
+std::string PromotionalLine();
+std::string HeadBlock(std::string_view titleLine);
+std::string Headline(std::string_view titleLine);
+std::string Trailer(std::size_t count);
+
+} // namespace scrivlet
