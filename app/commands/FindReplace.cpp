@@ -1,0 +1,92 @@
+// Find and replace in the result pane's text.
+#include "app/commands/FindReplace.h"
+
+#include <algorithm>
+
+namespace scrivlet {
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+} // namespace
+
+std::u16string DialogText(std::u16string_view text) {
+    std::u16string s;
+    s.reserve(std::min(text.size(), DialogTextMax + 1));
+    for (std::size_t i = 0; i < text.size() && s.size() < DialogTextMax; ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            // A break that would not fit whole is left out.
+            if (s.size() + 2 > DialogTextMax)
+                break;
+            s.append(u"\r\n");
+        } else {
+            s.push_back(c);
+        }
+    }
+    if (!s.empty() && IsHighSurrogate(s.back()))
+        s.pop_back();
+    return s;
+}
+
+std::optional<std::u16string_view> PresetReplaceText(std::u16string_view findText) {
+    if (findText == u"-")
+        return u"&#8212;";
+    if (findText == u"?")
+        return u"-";
+    if (findText == u"_")
+        return u"'";
+    return std::nullopt;
+}
+
+std::optional<std::size_t> SearchStep(std::u16string_view text, TextSelection sel,
+                                      std::u16string_view findText) {
+    const std::size_t from = sel.start + sel.length;
+    if (findText.empty() || from > text.size())
+        return std::nullopt;
+    const std::size_t p = text.find(findText, from);
+    if (p == std::u16string_view::npos)
+        return std::nullopt;
+    return p;
+}
+
+std::optional<TextSelection> FindNext(std::u16string_view text, TextSelection sel,
+                                      std::u16string_view findText) {
+    if (const auto p = SearchStep(text, sel, findText))
+        return TextSelection{*p, findText.size()};
+    return std::nullopt;
+}
+
+std::optional<TextSelection> ReplaceTarget(std::u16string_view text, TextSelection sel,
+                                           std::u16string_view findText) {
+    if (!findText.empty() && sel.start <= text.size() &&
+        text.substr(sel.start, sel.length) == findText)
+        return sel;
+    return FindNext(text, sel, findText);
+}
+
+ReplaceAllResult ReplaceAll(std::u16string_view text, TextSelection sel,
+                            std::u16string_view findText, std::u16string_view replaceText) {
+    ReplaceAllResult r;
+    auto p = SearchStep(text, sel, findText);
+    if (!p)
+        return r;
+    r.spanStart = *p;
+    r.spanText.reserve(text.size() - *p);
+    std::size_t copied = *p; // everything before this is in spanText or before the span
+    for (std::size_t at = *p; at != std::u16string_view::npos; at = text.find(findText, copied)) {
+        r.spanText.append(text.substr(copied, at - copied));
+        r.spanText.append(replaceText);
+        copied = at + findText.size();
+        ++r.count;
+    }
+    r.spanEnd = copied;
+    return r;
+}
+
+} // namespace scrivlet
