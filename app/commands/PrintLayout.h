@@ -1,0 +1,33 @@
+// How the result pane's lines fall on printed pages: from the top-left of the printable area one
+// below the other, a too-wide line continued on the next printed line, a new page when a page
+// is full and at a form feed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scrivlet {
+
+struct PrintGeometry {
+    double pageWidth = 0;  // of the printable area, in the units of TextWidth
+    double pageHeight = 0; // of the printable area
+    double lineHeight = 0; // distance from one printed line to the next
+};
+
+// Width of a text in the printer's font.
+using TextWidth = std::function<double(std::u16string_view)>;
+
+// The printed lines of one page, top to bottom.
+using PrintedPage = std::vector<std::u16string>;
+
+// Tabs stop every this many characters.
+inline constexpr std::size_t PrintTabSize = 8;
+
+// Lays out the pane's lines (its displayed rows, without the empty last line the pane does not
+// count) on pages. There is always at least one page, so an empty pane prints one blank page.
+std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
+                                     const PrintGeometry& geometry, const TextWidth& width);
+
+} // namespace scrivlet
