@@ -1,0 +1,27 @@
+// Between the panes' Unicode text and the Windows-1252, CR LF bytes the converter and the
+// files use.
+#pragma once
+
+#include "app/convert/FileText.h"
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace scrivlet {
+
+// Each byte one character; CR LF (and a lone CR or LF) one line break.
+QString PaneFromBytes(std::string_view bytes);
+
+// Line breaks as CR LF; a character the code page cannot hold as "&#N;".
+std::string BytesFromPane(const QString& text);
+
+// UTF-8 with CR LF line breaks.
+QByteArray Utf8FromPane(const QString& text);
+
+// The pane text of a loaded file: UTF-8 or Windows-1252 by the encoding rule, line breaks
+// normalised.
+QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected = nullptr);
+
+} // namespace scrivlet

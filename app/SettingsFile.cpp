@@ -1,0 +1,84 @@
+// Reading and writing "scrivlet.ini" through QSettings' INI format.
+#include "app/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace scrivlet {
+
+namespace {
+
+const QString FileName = QStringLiteral("scrivlet.ini");
+
+int ReadInt(const QSettings& s, const QString& key, int fallback) {
+    bool ok = false;
+    const int v = s.value(key).toString().trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+QString ReadFolder(const QSettings& s, const QString& key, const QString& fallback) {
+    const QString v = s.value(key).toString();
+    // The old default names a drive that does not exist here.
+    if (v.isEmpty() || v.compare(QStringLiteral("c:\\"), Qt::CaseInsensitive) == 0)
+        return fallback;
+    return v;
+}
+
+} // namespace
+
+QString SettingsFile::DefaultPath() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programDir).isWritable())
+        return QDir(programDir).filePath(FileName);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return QDir(config).filePath(FileName);
+}
+
+QString SettingsFile::StoredFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return folder;
+    QString f = QDir::cleanPath(folder);
+    return QDir::toNativeSeparators(f);
+}
+
+WindowSettings SettingsFile::Read(const WindowSettings& Defaults) const {
+    WindowSettings out = Defaults;
+    const QSettings s(Path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return out;
+    out.Geometry = QRect(ReadInt(s, QStringLiteral("window/left"), Defaults.Geometry.x()),
+                         ReadInt(s, QStringLiteral("window/top"), Defaults.Geometry.y()),
+                         ReadInt(s, QStringLiteral("window/width"), Defaults.Geometry.width()),
+                         ReadInt(s, QStringLiteral("window/height"), Defaults.Geometry.height()));
+    out.OpenFolder = ReadFolder(s, QStringLiteral("dir/open"), Defaults.OpenFolder);
+    out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), Defaults.SaveFolder);
+    return out;
+}
+
+bool SettingsFile::Write(const WindowSettings& Settings, QString& Error) const {
+    QSettings s(Path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("window/left"), Settings.Geometry.x());
+    s.setValue(QStringLiteral("window/top"), Settings.Geometry.y());
+    s.setValue(QStringLiteral("window/width"), Settings.Geometry.width());
+    s.setValue(QStringLiteral("window/height"), Settings.Geometry.height());
+    s.setValue(QStringLiteral("dir/open"), StoredFolder(Settings.OpenFolder));
+    s.setValue(QStringLiteral("dir/save"), StoredFolder(Settings.SaveFolder));
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return true;
+    const QFileInfo file(Path);
+    const QString reason =
+        !QFileInfo(file.absolutePath()).exists() ? QStringLiteral("No such file or directory")
+        : !QFileInfo(file.absolutePath()).isWritable() || (file.exists() && !file.isWritable())
+            ? QStringLiteral("Permission denied")
+            : QStringLiteral("The file could not be written");
+    Error = QStringLiteral("Cannot save the settings to %1:\n%2.")
+                .arg(QDir::toNativeSeparators(Path), reason);
+    return false;
+}
+
+} // namespace scrivlet

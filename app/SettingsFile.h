@@ -1,0 +1,37 @@
+// The settings file "scrivlet.ini": the window's place and the dialogs' last folders.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+namespace scrivlet {
+
+struct WindowSettings {
+    QRect Geometry{37, 574, 384, 165}; // outer position and size
+    QString OpenFolder;                // empty: the user's home folder
+    QString SaveFolder;
+};
+
+class SettingsFile {
+public:
+    explicit SettingsFile(QString path) : Path(std::move(path)) {}
+
+    // Beside the program when its folder is writable, else in the per-user configuration
+    // folder.
+    static QString DefaultPath();
+
+    const QString& FilePath() const { return Path; }
+
+    // Missing or unreadable values give those of Defaults; nothing is reported.
+    WindowSettings Read(const WindowSettings& Defaults) const;
+    // False with a message naming the file when it cannot be written.
+    bool Write(const WindowSettings& Settings, QString& Error) const;
+
+    // A folder as stored: without a trailing separator, except the root.
+    static QString StoredFolder(const QString& folder);
+
+private:
+    QString Path;
+};
+
+} // namespace scrivlet

@@ -1,0 +1,492 @@
+// The main window. Handlers keep the names of the commands they carry out; each reads the
+// panes, calls the Qt-free core, and writes the panes back.
+#include "app/TForm1.h"
+
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/AppTitle.h"
+#include "app/Desktop.h"
+#include "app/PaneCodec.h"
+#include "app/convert/FileKind.h"
+#include "app/convert/MakePage.h"
+#include "app/convert/MakerAddress.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace scrivlet {
+
+namespace {
+
+// Files above this size are refused: a pane holding them would no longer be usable.
+constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+// Work on more text than this shows the busy pointer.
+constexpr qint64 BusyThreshold = 5ll * 1024 * 1024;
+
+QFont DesignFont(const QString& family, int pixels, bool bold = false) {
+    QFont f;
+    f.setFamilies({family, QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString FolderOf(const QString& fileName) {
+    return QFileInfo(fileName).absolutePath();
+}
+
+// The busy pointer for as long as the guard lives, when the work is large.
+class BusyCursor {
+public:
+    explicit BusyCursor(qint64 size) : Active(size > BusyThreshold) {
+        if (Active)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~BusyCursor() {
+        if (Active)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool Active;
+};
+
+QString PerUserFile(QStandardPaths::StandardLocation where, const QString& name) {
+    const QString dir = QStandardPaths::writableLocation(where);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+
+} // namespace
+
+AppFiles AppFiles::Default() {
+    AppFiles files;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const bool writable = QFileInfo(programDir).isWritable();
+    files.Settings = SettingsFile::DefaultPath();
+    files.PreviewPage =
+        writable ? QDir(programDir).filePath(QStringLiteral("temp.html"))
+                 : PerUserFile(QStandardPaths::AppDataLocation, QStringLiteral("temp.html"));
+    // Beside the program in a build, in the shared data folder once installed.
+    const QStringList candidates = {
+        QDir(programDir).filePath(QStringLiteral("help.html")),
+        QDir(programDir).filePath(QStringLiteral("../share/scrivlet/help.html"))};
+    files.HelpPage = candidates.front();
+    for (const QString& c : candidates) {
+        if (QFileInfo::exists(c)) {
+            files.HelpPage = QDir::cleanPath(c);
+            break;
+        }
+    }
+    return files;
+}
+
+TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
+               QWidget* parent)
+    : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
+      FDesktop(std::move(desktop)) {
+    CreateControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(AppTitle);
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Splitter1 = new QSplitter(Qt::Vertical, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+
+    input = new QPlainTextEdit(Splitter1);
+    input->setObjectName(QStringLiteral("input"));
+    input->setFont(DesignFont(QStringLiteral("Verdana"), 11));
+    input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    input->setToolTip(QStringLiteral("Write or Paste Text, or Drop Text File Here"));
+    input->setAcceptDrops(false); // a dropped file goes to the window, not into the text
+
+    output = new TColorMemo(Splitter1);
+    output->setObjectName(QStringLiteral("output"));
+    output->setFont(DesignFont(QStringLiteral("Verdana"), 13));
+    output->setAcceptDrops(false);
+
+    Splitter1->addWidget(input);
+    Splitter1->addWidget(output);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({89, 1000});
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(2, 1, 3, 1);
+    bar->setSpacing(4);
+
+    // Compact buttons, as wide as their caption needs and at least their designed width.
+    Panel1->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 5px; }"));
+    const auto makeButton = [&](const char* name, const QString& caption, int width,
+                                const QString& hint, bool enabled, void (TForm1::*handler)()) {
+        auto* b = new QPushButton(caption, Panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(width);
+        b->setFixedHeight(16);
+        b->setToolTip(hint);
+        b->setEnabled(enabled);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        bar->addWidget(b);
+        return b;
+    };
+    OpenF = makeButton("OpenF", QStringLiteral("Open &File"), 55,
+                       QStringLiteral("Open a Text File, But you can Also Drop a File or Paste "
+                                      "Text."),
+                       true, &TForm1::OpenFClick);
+    Button1 = makeButton("Button1", QStringLiteral("Make &Web Page"), 90,
+                         QStringLiteral("Click to Convert from Text to HTML"), true,
+                         &TForm1::Button1Click);
+    bCopy = makeButton("bCopy", QStringLiteral("&Copy Result"), 65,
+                       QStringLiteral("Copy Result for Pasting into Other Programs"), false,
+                       &TForm1::bCopyClick);
+    SaveB = makeButton("SaveB", QStringLiteral("&Save Result"), 65,
+                       QStringLiteral("Save Result as an HTML File"), false, &TForm1::SaveBClick);
+    Preview = makeButton("Preview", QStringLiteral("Preview"), 45,
+                         QStringLiteral("Click to Display Result in Your Browser"), false,
+                         &TForm1::PreviewClick);
+    bar->addStretch(1);
+
+    Label1 = new QLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont([] {
+        QFont f = DesignFont(QStringLiteral("Verdana"), 11, true);
+        f.setUnderline(true);
+        return f;
+    }());
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setMinimumWidth(134);
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::blue);
+    labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::Button));
+    Label1->setPalette(labelPalette);
+    Label1->setAutoFillBackground(true);
+    Label1->setCursor(Qt::BusyCursor);
+    Label1->setToolTip(QStringLiteral("Check for Updates"));
+    Label1->installEventFilter(this);
+    bar->addWidget(Label1);
+
+    column->addWidget(Splitter1, 1);
+    column->addWidget(Panel1, 0);
+    setCentralWidget(central);
+
+    setTabOrder(input, Button1);
+    setTabOrder(Button1, bCopy);
+    setTabOrder(bCopy, SaveB);
+    setTabOrder(SaveB, OpenF);
+    setTabOrder(OpenF, Preview);
+    setTabOrder(Preview, output);
+
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
+}
+
+void TForm1::FormCreate() {
+    WindowSettings defaults;
+    defaults.OpenFolder = QDir::homePath();
+    defaults.SaveFolder = QDir::homePath();
+    const WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    DesignedGeometry = s.Geometry;
+    move(s.Geometry.topLeft());
+    resize(s.Geometry.size());
+    OpenFolder = s.OpenFolder;
+    SaveFolder = s.SaveFolder;
+
+    setAcceptDrops(true);
+    if (!Arguments.isEmpty())
+        LoadCommandLineFile();
+    Panel1->setFixedHeight(20);
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        if (!OuterSizeFixed) {
+            // The stored size is the outer one; take the frame off once it is known.
+            OuterSizeFixed = true;
+            const QSize frame = frameGeometry().size() - geometry().size();
+            if (!frame.isEmpty() && size() == DesignedGeometry.size())
+                resize(DesignedGeometry.size() - frame);
+        }
+        if (!Activated) {
+            Activated = true;
+            QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::FormActivate() {
+    if (!Arguments.isEmpty())
+        FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
+}
+
+void TForm1::LoadCommandLineFile() {
+    const QString arg = Arguments.constFirst();
+    switch (KindOfFileName(arg.toStdString())) {
+    case FileKind::Text:
+        if (!LoadFileInto(arg, input))
+            return;
+        Button1Click();
+        ShowFileInCaption(arg);
+        SaveFolder = FolderOf(arg);
+        break;
+    case FileKind::Page:
+        if (!LoadFileInto(arg, output))
+            return;
+        ShowFileInCaption(arg);
+        SaveFolder = FolderOf(arg);
+        SaveFileName = QFileInfo(arg).fileName();
+        EnableResultButtons();
+        break;
+    case FileKind::Other:
+        break;
+    }
+}
+
+bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
+    const auto fail = [&](const QString& reason) {
+        FDesktop->ReportError(this,
+                              QStringLiteral("Cannot open %1:\n%2.").arg(Native(fileName), reason));
+        return false;
+    };
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        return fail(QStringLiteral("It is a folder, not a file"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    if (file.size() > MaxFileSize)
+        return fail(QStringLiteral("The file is larger than 256 MB"));
+    const BusyCursor busy(file.size());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > MaxFileSize)
+        return fail(QStringLiteral("The file is larger than 256 MB"));
+    if (bytes.contains('\0'))
+        return fail(QStringLiteral("It is not a text file (it holds NUL bytes)"));
+
+    TextEncoding encoding = TextEncoding::Windows1252;
+    const QString text = PaneFromFileBytes(bytes, &encoding);
+    pane->setPlainText(text);
+    pane->document()->setModified(false);
+    if (pane == output)
+        ResultEncoding = encoding;
+    return true;
+}
+
+void TForm1::EnableResultButtons() {
+    SaveB->setEnabled(true);
+    bCopy->setEnabled(true);
+    Preview->setEnabled(true);
+}
+
+void TForm1::OpenFClick() {
+    const QString name = FDesktop->ChooseOpenFile(this, OpenFolder);
+    if (name.isEmpty())
+        return;
+    if (!LoadFileInto(name, input))
+        return;
+    OpenFolder = FolderOf(name);
+    ShowFileInCaption(name);
+}
+
+void TForm1::Button1Click() {
+    const QString sourceText = input->toPlainText();
+    const BusyCursor busy(sourceText.size());
+    PaneLines source(BytesFromPane(sourceText));
+    PaneLines result(BytesFromPane(output->toPlainText()));
+    const std::string firstLineBefore(source.Line(0));
+
+    const bool converted = MakeWebPage(source, result);
+
+    if (source.Line(0) != firstLineBefore) {
+        // Only the promotional line changes the source pane.
+        QTextCursor c(input->document()->firstBlock());
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertText(PaneFromBytes(source.Line(0)));
+    }
+    output->setPlainText(PaneFromBytes(result.Text()));
+    output->document()->setModified(true);
+    if (converted) {
+        ResultEncoding = TextEncoding::Windows1252;
+        EnableResultButtons();
+    }
+}
+
+void TForm1::bCopyClick() {
+    output->selectAll();
+    output->copy();
+}
+
+void TForm1::SaveClose() {
+    output->document()->setModified(false);
+}
+
+void TForm1::SaveBClick() {
+    const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
+    SaveClose();
+    if (name.isEmpty())
+        return;
+    if (!WriteResultFile(name))
+        return;
+    SaveFolder = FolderOf(name);
+    SaveFileName = name;
+    ShowFileInCaption(name);
+}
+
+void TForm1::PreviewClick() {
+    if (!WriteResultFile(FFiles.PreviewPage))
+        return;
+    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
+        FDesktop->Warn(this, QStringLiteral("Browser not Found.\nPreview Impossible."));
+}
+
+void TForm1::Label1Click() {
+    FDesktop->OpenUrl(QUrl::fromUserInput(Label1->text()));
+}
+
+void TForm1::HelpRequested() {
+    if (!QFileInfo::exists(FFiles.HelpPage)) {
+        FDesktop->ReportError(
+            this, QStringLiteral("Cannot open the help page %1:\n%2.")
+                      .arg(Native(FFiles.HelpPage), QStringLiteral("No such file or directory")));
+        return;
+    }
+    FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.HelpPage));
+}
+
+bool TForm1::WriteResultFile(const QString& fileName) {
+    const QString text = output->toPlainText();
+    const QByteArray data = ResultEncoding == TextEncoding::Utf8
+                                ? Utf8FromPane(text)
+                                : QByteArray::fromStdString(BytesFromPane(text));
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    FDesktop->ReportError(this,
+                          QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
+    return false;
+}
+
+void TForm1::ShowFileInCaption(const QString& fileName) {
+    setWindowTitle(Native(QCoreApplication::applicationFilePath()) + QLatin1Char(' ') + fileName);
+}
+
+void TForm1::WMDropFiles(const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    switch (KindOfFileName(fileName.toStdString())) {
+    case FileKind::Text:
+        if (!LoadFileInto(fileName, input))
+            return;
+        break;
+    case FileKind::Page:
+        if (!LoadFileInto(fileName, output))
+            return;
+        EnableResultButtons();
+        break;
+    case FileKind::Other:
+        return;
+    }
+    ShowFileInCaption(fileName);
+    SaveFolder = FolderOf(fileName);
+    SaveFileName = fileName;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls() && e->mimeData()->urls().constFirst().isLocalFile())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    e->acceptProposedAction();
+    WMDropFiles(urls.constFirst().toLocalFile());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Label1 && e->type() == QEvent::MouseButtonRelease) {
+        Label1Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (output->document()->isModified() &&
+        FDesktop->Ask(this, QStringLiteral("Save, then Exit?"))) {
+        const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
+        SaveClose();
+        // Only a failed write keeps the window open: the page would be lost.
+        if (!name.isEmpty() && !WriteResultFile(name)) {
+            e->ignore();
+            return;
+        }
+    }
+
+    if (QFileInfo::exists(FFiles.PreviewPage))
+        QFile::remove(FFiles.PreviewPage);
+
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        WindowSettings s;
+        s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
+        s.OpenFolder = OpenFolder;
+        s.SaveFolder = SaveFolder;
+        QString error;
+        // A settings file that cannot be written must not keep the window from closing.
+        if (!SettingsFile(FFiles.Settings).Write(s, error))
+            FDesktop->ReportError(this, error);
+    }
+
+    // Another program's clipboard content is the user's data; only ours is removed.
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->ownsClipboard())
+        clipboard->clear();
+    e->accept();
+}
+
+} // namespace scrivlet

@@ -1,0 +1,102 @@
+// The main window: source pane, result pane, button bar, and the ways files come in and go out.
+#pragma once
+
+#include "app/SettingsFile.h"
+#include "app/convert/FileText.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+
+namespace scrivlet {
+
+class Desktop;
+class TColorMemo;
+
+// Where the window keeps its files; tests point them at a scratch folder.
+struct AppFiles {
+    QString Settings;    // "scrivlet.ini"
+    QString PreviewPage; // "temp.html"
+    QString HelpPage;    // the help page opened by F1
+
+    static AppFiles Default();
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Arguments are the command-line arguments after the program name.
+    TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the window's layout names them.
+    QPlainTextEdit* input = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* OpenF = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* bCopy = nullptr;
+    QPushButton* SaveB = nullptr;
+    QPushButton* Preview = nullptr;
+    QLabel* Label1 = nullptr;
+    TColorMemo* output = nullptr;
+
+    // Command handlers.
+    void OpenFClick();
+    void Button1Click();
+    void bCopyClick();
+    void SaveBClick();
+    void PreviewClick();
+    void Label1Click();
+    void HelpRequested();
+
+    // Loads a dropped file by its kind; any other kind is ignored.
+    void WMDropFiles(const QString& fileName);
+
+    // Writes the result pane, in the encoding its page came in, to the file. False (with the
+    // message shown) when it cannot be written; an existing file then keeps its content.
+    bool WriteResultFile(const QString& fileName);
+    void ShowFileInCaption(const QString& fileName);
+    void SaveClose();
+
+    // The dialogs' presets.
+    QString OpenFolder;
+    QString SaveFolder;
+    QString SaveFileName;
+
+    TextEncoding ResultEncoding = TextEncoding::Windows1252;
+    const AppFiles& Files() const { return FFiles; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FormActivate();
+    // Puts a file's text into a pane; false (with the message shown, nothing changed) when
+    // it cannot be read or is no text.
+    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);
+    void EnableResultButtons();
+    void LoadCommandLineFile();
+
+    AppFiles FFiles;
+    QStringList Arguments;
+    std::shared_ptr<Desktop> FDesktop;
+    bool Activated = false;
+    bool OuterSizeFixed = false;
+    QRect DesignedGeometry;
+};
+
+} // namespace scrivlet
