@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,8 +22,9 @@ int ReadInt(const QSettings& s, const QString& key, int fallback) {
 
 QString ReadFolder(const QSettings& s, const QString& key, const QString& fallback) {
     const QString v = s.value(key).toString();
-    // The old default names a drive that does not exist here.
-    if (v.isEmpty() || v.compare(QStringLiteral("c:\\"), Qt::CaseInsensitive) == 0)
+    // A drive-letter folder ("c:\", the old default) does not exist here.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (v.isEmpty() || drive.match(v).hasMatch())
         return fallback;
     return v;
 }

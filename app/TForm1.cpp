@@ -4,8 +4,10 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/AppTitle.h"
+#include "app/ClipboardMark.h"
 #include "app/Desktop.h"
 #include "app/PaneCodec.h"
+#include "app/SourceMemo.h"
 #include "app/convert/FileKind.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
@@ -126,7 +128,7 @@ void TForm1::CreateControls() {
     Splitter1->setHandleWidth(3);
     Splitter1->setChildrenCollapsible(false);
 
-    input = new QPlainTextEdit(Splitter1);
+    input = new SourceMemo(Splitter1);
     input->setObjectName(QStringLiteral("input"));
     input->setFont(DesignFont(QStringLiteral("Verdana"), 11));
     input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -159,7 +161,9 @@ void TForm1::CreateControls() {
                                 const QString& hint, bool enabled, void (TForm1::*handler)()) {
         auto* b = new QPushButton(caption, Panel1);
         b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(width);
+        b->setFont(font());
+        b->setMinimumWidth(
+            std::max(width, b->fontMetrics().horizontalAdvance(QString(caption).remove('&')) + 12));
         b->setFixedHeight(16);
         b->setToolTip(hint);
         b->setEnabled(enabled);
@@ -193,7 +197,8 @@ void TForm1::CreateControls() {
         return f;
     }());
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setMinimumWidth(134);
+    // In a narrow window the buttons keep their room and the label gives way.
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::blue);
     labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::Button));
@@ -246,10 +251,12 @@ bool TForm1::event(QEvent* e) {
             if (!frame.isEmpty() && size() == DesignedGeometry.size())
                 resize(DesignedGeometry.size() - frame);
         }
-        if (!Activated) {
-            Activated = true;
-            QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
-        }
+    }
+    // The first showing stands for the first activation: Qt reports one at every return to
+    // the window, and none at all where no window manager runs.
+    if (e->type() == QEvent::Show && !Activated) {
+        Activated = true;
+        QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
 }
@@ -355,7 +362,10 @@ void TForm1::Button1Click() {
 
 void TForm1::bCopyClick() {
     output->selectAll();
-    output->copy();
+    auto* data = new QMimeData;
+    data->setText(output->toPlainText());
+    MarkAsOurs(*data);
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void TForm1::SaveClose() {
@@ -484,7 +494,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
     // Another program's clipboard content is the user's data; only ours is removed.
     QClipboard* clipboard = QApplication::clipboard();
-    if (clipboard->ownsClipboard())
+    if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
         clipboard->clear();
     e->accept();
 }
