@@ -1,0 +1,261 @@
+// Files coming in (open, drop, command line) and the page going out (copy, save, preview),
+// with the faults that must lose nothing.
+#include "MainWindowFixture.h"
+
+#include "app/PaneCodec.h"
+#include "app/convert/MakePage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace scrivlet::testing {
+namespace {
+
+QString Caption(const QString& file) {
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + " " + file;
+}
+
+void Drop(TForm1& form, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+}
+
+TEST_F(MainWindowTest, OpenFileLoadsSourceAndMovesOpenFolder) {
+    WriteBytes("noext", "line one\nline two\r");
+    Desk->OpenAnswers.push_back(Path("noext"));
+    auto form = MakeWindow();
+    const QString saveFolderBefore = form->SaveFolder;
+    form->OpenFClick();
+    EXPECT_EQ(form->input->toPlainText(), "line one\nline two\n");
+    EXPECT_EQ(form->OpenFolder, Scratch.path());
+    EXPECT_EQ(form->windowTitle(), Caption(Path("noext")));
+    EXPECT_EQ(form->SaveFolder, saveFolderBefore);
+    EXPECT_EQ(form->SaveFileName, "");
+    EXPECT_EQ(Desk->LastOpenFolder, QDir::homePath());
+
+    form->OpenFClick(); // cancelled: nothing changes
+    EXPECT_EQ(form->input->toPlainText(), "line one\nline two\n");
+}
+
+TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
+    WriteBytes("a.TXT", "dropped text");
+    WriteBytes("b.shtml", "<p>page\n</p>");
+    WriteBytes("c.tar", "archive");
+    auto form = MakeWindow();
+
+    Drop(*form, {Path("c.tar")});
+    EXPECT_EQ(form->input->toPlainText(), "");
+    EXPECT_EQ(form->windowTitle(), "Ozmer Tavik Scrivlet");
+
+    Drop(*form, {Path("a.TXT"), Path("b.shtml")});
+    EXPECT_EQ(form->input->toPlainText(), "dropped text");
+    EXPECT_EQ(form->output->toPlainText(), "");
+    EXPECT_EQ(form->SaveFileName, Path("a.TXT"));
+    EXPECT_EQ(form->SaveFolder, Scratch.path());
+    EXPECT_FALSE(form->SaveB->isEnabled());
+
+    form->output->setPlainText("edited");
+    Drop(*form, {Path("b.shtml")});
+    EXPECT_EQ(form->output->toPlainText(), "<p>page\n</p>");
+    EXPECT_FALSE(form->output->document()->isModified());
+    EXPECT_TRUE(form->bCopy->isEnabled() && form->SaveB->isEnabled() && form->Preview->isEnabled());
+    EXPECT_EQ(form->windowTitle(), Caption(Path("b.shtml")));
+    EXPECT_EQ(form->SaveFileName, Path("b.shtml"));
+}
+
+TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
+    WriteBytes("notes.txt", "Notes\r\nbody.");
+    auto form = MakeWindow({Path("notes.txt")});
+    EXPECT_EQ(BytesFromPane(form->output->toPlainText()), WebPageFor("Notes\r\nbody."));
+    EXPECT_EQ(form->windowTitle(), Caption(Path("notes.txt")));
+    EXPECT_EQ(form->SaveFolder, Scratch.path());
+    EXPECT_EQ(form->SaveFileName, "");
+    EXPECT_TRUE(form->SaveB->isEnabled());
+
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Desk->Informed, QStringList{Path("notes.txt") + " Open as Web Page."});
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Desk->Informed.size(), 1);
+}
+
+TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
+    WriteBytes("page.htm", "<html>\r\n</html>\r\n");
+    auto page = MakeWindow({Path("page.htm")});
+    EXPECT_EQ(page->output->toPlainText(), "<html>\n</html>\n");
+    EXPECT_FALSE(page->output->document()->isModified());
+    EXPECT_EQ(page->SaveFileName, "page.htm");
+    EXPECT_EQ(page->SaveFolder, Scratch.path());
+    EXPECT_TRUE(page->Preview->isEnabled());
+
+    auto other = MakeWindow({"picture.png"});
+    EXPECT_EQ(other->output->toPlainText(), "");
+    other->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Desk->Informed.back(), "picture.png Open as Web Page.");
+}
+
+TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
+    WriteBytes("binary.txt", QByteArray("text\0more", 9));
+    {
+        QFile big(Path("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(300ll * 1024 * 1024)); // sparse: costs no disk
+    }
+    QDir(Scratch.path()).mkdir("folder.txt");
+    QFile::link(Path("gone.txt"), Path("broken.txt"));
+
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"missing.txt", "No such file"},
+                 {"folder.txt", "folder"},
+                 {"broken.txt", "No such file"},
+                 {"binary.txt", "not a text file"},
+                 {"big.txt", "larger than 256 MB"}};
+    auto form = MakeWindow();
+    form->input->setPlainText("keep me");
+    const QString caption = form->windowTitle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Desk->Errors.clear();
+        Drop(*form, {Path(c.file)});
+        ASSERT_EQ(Desk->Errors.size(), 1);
+        EXPECT_TRUE(Desk->Errors.front().contains(Path(c.file)));
+        EXPECT_TRUE(Desk->Errors.front().contains(c.reason)) << Desk->Errors.front().toStdString();
+        EXPECT_EQ(form->input->toPlainText(), "keep me");
+        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ(form->SaveFileName, "");
+    }
+}
+
+TEST_F(MainWindowTest, PagesGoOutInTheEncodingTheyCameIn) {
+    const QByteArray utf8 = "<p>caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD</p>\r\n";
+    const QByteArray latin = "<p>caf\xE9\n</p>";
+    WriteBytes("utf8.html", utf8);
+    WriteBytes("latin.htm", latin);
+    auto form = MakeWindow();
+
+    Drop(*form, {Path("utf8.html")});
+    Desk->SaveAnswers.push_back(Path("out-utf8.htm"));
+    form->SaveBClick();
+    EXPECT_EQ(ReadBytes("out-utf8.htm"), utf8);
+
+    Drop(*form, {Path("latin.htm")});
+    Desk->SaveAnswers.push_back(Path("out-latin.htm"));
+    form->SaveBClick();
+    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\r\n</p>");
+
+    // Typed characters the code page cannot hold go out as references.
+    form->output->moveCursor(QTextCursor::End);
+    form->output->insertPlainText(QString::fromUtf8("\xE4\xB8\xAD"));
+    Desk->SaveAnswers.push_back(Path("out-latin.htm"));
+    form->SaveBClick();
+    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\r\n</p>&#20013;");
+}
+
+TEST_F(MainWindowTest, CopySaveAndPreview) {
+    auto form = MakeWindow();
+    form->input->setPlainText("Title\nText.");
+    form->Button1Click();
+
+    form->bCopyClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), form->output->toPlainText());
+    EXPECT_EQ(form->output->textCursor().selectedText().size(), form->output->toPlainText().size());
+
+    // Cancelling still counts as saved.
+    form->SaveBClick();
+    EXPECT_FALSE(form->output->document()->isModified());
+
+    form->output->insertPlainText("x");
+    Desk->SaveAnswers.push_back(Path("page.htm"));
+    form->SaveBClick();
+    EXPECT_FALSE(form->output->document()->isModified());
+    EXPECT_EQ(ReadBytes("page.htm"),
+              QByteArray::fromStdString(BytesFromPane(form->output->toPlainText())));
+    EXPECT_EQ(form->windowTitle(), Caption(Path("page.htm")));
+    form->SaveBClick();
+    EXPECT_EQ(Desk->LastSaveFolder, Scratch.path());
+    EXPECT_EQ(Desk->LastSaveName, Path("page.htm"));
+
+    form->output->insertPlainText("y");
+    form->PreviewClick();
+    EXPECT_EQ(ReadBytes("temp.html"),
+              QByteArray::fromStdString(BytesFromPane(form->output->toPlainText())));
+    ASSERT_EQ(Desk->Opened.size(), 1);
+    EXPECT_EQ(Desk->Opened.front(), QUrl::fromLocalFile(Path("temp.html")));
+    EXPECT_TRUE(form->output->document()->isModified()); // preview is no save
+
+    Desk->OpenUrlResult = false;
+    form->PreviewClick();
+    EXPECT_EQ(Desk->Warned, QStringList{"Browser not Found.\nPreview Impossible."});
+
+    form->Label1Click();
+    EXPECT_EQ(Desk->Opened.back(), QUrl("http://www.ozmertavik.example"));
+}
+
+TEST_F(MainWindowTest, FailedWritesLoseNothing) {
+    WriteBytes("blocker", "x");
+    WriteBytes("old.htm", "old content");
+    auto form = std::make_unique<TForm1>(
+        AppFiles{Path("scrivlet.ini"), Path("blocker/temp.html"), Path("help.html")}, QStringList(),
+        Desk);
+    form->input->setPlainText("Title\n" + QString(20000, 'a'));
+    form->Button1Click();
+    const QString caption = form->windowTitle();
+
+    // A folder that cannot exist: save and preview report it and change nothing.
+    Desk->SaveAnswers.push_back(Path("blocker/page.htm"));
+    form->SaveBClick();
+    ASSERT_EQ(Desk->Errors.size(), 1);
+    EXPECT_TRUE(Desk->Errors.front().contains(Path("blocker/page.htm")));
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(form->SaveFolder, QDir::homePath());
+    form->PreviewClick();
+    EXPECT_EQ(Desk->Errors.size(), 2);
+    EXPECT_TRUE(Desk->Opened.isEmpty());
+
+    // A full disk, stood in for by a file-size limit: the old file keeps its content.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    Desk->SaveAnswers.push_back(Path("old.htm"));
+    form->SaveBClick();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Desk->Errors.size(), 3);
+    EXPECT_EQ(ReadBytes("old.htm"), "old content");
+    EXPECT_EQ(form->windowTitle(), caption);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheHelpPage) {
+    auto form = MakeWindow();
+    form->HelpRequested();
+    EXPECT_EQ(Desk->Errors.size(), 1); // no help page in the scratch folder
+    WriteBytes("help.html", "<html></html>");
+    form->HelpRequested();
+    ASSERT_EQ(Desk->Opened.size(), 1);
+    EXPECT_EQ(Desk->Opened.front(), QUrl::fromLocalFile(Path("help.html")));
+}
+
+} // namespace
+} // namespace scrivlet::testing
