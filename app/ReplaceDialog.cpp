@@ -1,0 +1,154 @@
+// Repl1: the one modeless find-and-replace dialog of the result pane.
+#include "app/ReplaceDialog.h"
+
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/PaneText.h"
+#include "app/commands/FindReplace.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace scrivlet {
+
+namespace {
+
+TextSelection SelectionOf(const TColorMemo& memo) {
+    return {static_cast<std::size_t>(memo.SelStart()), static_cast<std::size_t>(memo.SelLength())};
+}
+
+void Select(TColorMemo& memo, TextSelection sel) {
+    memo.SetSelStart(static_cast<int>(sel.start));
+    memo.SetSelLength(static_cast<int>(sel.length));
+}
+
+} // namespace
+
+ReplaceDialog::ReplaceDialog(TColorMemo* output, QWidget* parent)
+    : QDialog(parent), FOutput(output) {
+    setObjectName(QStringLiteral("Repl1"));
+    setWindowTitle(tr("Replace"));
+    setModal(false);
+
+    FFindBox = new QLineEdit(this);
+    FFindBox->setObjectName(QStringLiteral("FindText"));
+    FFindBox->setMaxLength(static_cast<int>(DialogTextMax));
+    FReplaceBox = new QLineEdit(this);
+    FReplaceBox->setObjectName(QStringLiteral("ReplaceText"));
+    FReplaceBox->setMaxLength(static_cast<int>(DialogTextMax));
+    auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
+    findLabel->setBuddy(FFindBox);
+    auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
+    replaceLabel->setBuddy(FReplaceBox);
+
+    FFindNext = new QPushButton(tr("&Find Next"), this);
+    FFindNext->setObjectName(QStringLiteral("FindNext"));
+    FFindNext->setDefault(true);
+    FReplace = new QPushButton(tr("&Replace"), this);
+    FReplace->setObjectName(QStringLiteral("Replace"));
+    FReplaceAll = new QPushButton(tr("Replace &All"), this);
+    FReplaceAll->setObjectName(QStringLiteral("ReplaceAll"));
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {FFindNext, FReplace, FReplaceAll, cancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(findLabel, 0, 0);
+    grid->addWidget(FFindBox, 0, 1);
+    grid->addWidget(replaceLabel, 1, 0);
+    grid->addWidget(FReplaceBox, 1, 1);
+    grid->addLayout(buttons, 0, 2, 3, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnMinimumWidth(1, 200);
+
+    // As with the platform's own dialog, there is nothing to search for with an empty box.
+    const auto enableButtons = [this] {
+        const bool any = !FFindBox->text().isEmpty();
+        FFindNext->setEnabled(any);
+        FReplace->setEnabled(any);
+        FReplaceAll->setEnabled(any);
+    };
+    connect(FFindBox, &QLineEdit::textChanged, this, enableButtons);
+    enableButtons();
+
+    connect(FFindNext, &QPushButton::clicked, this, &ReplaceDialog::Repl1Find);
+    connect(FReplace, &QPushButton::clicked, this, [this] { Repl1Replace(false); });
+    connect(FReplaceAll, &QPushButton::clicked, this, [this] { Repl1Replace(true); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString ReplaceDialog::FindText() const {
+    return FromU16(DialogText(U16(FFindBox->text())));
+}
+
+QString ReplaceDialog::ReplaceText() const {
+    return FromU16(DialogText(U16(FReplaceBox->text())));
+}
+
+void ReplaceDialog::SetFindText(const QString& text) {
+    FFindBox->setText(FromU16(DialogText(U16(text))));
+}
+
+void ReplaceDialog::SetReplaceText(const QString& text) {
+    FReplaceBox->setText(FromU16(DialogText(U16(text))));
+}
+
+void ReplaceDialog::Execute() {
+    if (!isVisible()) {
+        if (FLastPos)
+            move(*FLastPos);
+        show();
+        FFindBox->setFocus();
+        FFindBox->selectAll();
+    }
+    raise();
+    activateWindow();
+}
+
+void ReplaceDialog::hideEvent(QHideEvent* event) {
+    // A dialog shown again is centred on its parent unless told where to go.
+    FLastPos = pos();
+    QDialog::hideEvent(event);
+}
+
+void ReplaceDialog::Repl1Find() {
+    const QString find = FindText();
+    const QString text = PaneText(*FOutput->document());
+    if (const auto hit = FindNext(U16(text), SelectionOf(*FOutput), U16(find)))
+        Select(*FOutput, *hit);
+    else
+        QApplication::beep();
+}
+
+void ReplaceDialog::Repl1Replace(bool replaceAll) {
+    const QString find = FindText();
+    const QString replace = ReplaceText();
+    const QString text = PaneText(*FOutput->document());
+    const TextSelection sel = SelectionOf(*FOutput);
+    if (!replaceAll) {
+        const auto target = ReplaceTarget(U16(text), sel, U16(find));
+        if (!target) {
+            QApplication::beep();
+            return;
+        }
+        if (*target != sel)
+            Select(*FOutput, *target);
+        FOutput->ReplaceSel(replace);
+        return;
+    }
+    // Every occurrence in one edit: the same text, caret and undo state as replacing them one
+    // by one, in time linear in the text.
+    const ReplaceAllResult all = ReplaceAll(U16(text), sel, U16(find), U16(replace));
+    if (all.count == 0)
+        return;
+    Select(*FOutput, {all.spanStart, all.spanEnd - all.spanStart});
+    FOutput->ReplaceSel(FromU16(all.spanText));
+}
+
+} // namespace scrivlet
