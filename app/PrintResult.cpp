@@ -1,0 +1,122 @@
+// Printing the result pane as a plain listing.
+#include "app/PrintResult.h"
+
+#include "app/PaneText.h"
+#include "app/commands/PrintLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace scrivlet {
+
+std::vector<std::u16string> DisplayedRows(const QPlainTextEdit& pane) {
+    const QTextDocument* doc = pane.document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    std::vector<std::u16string> rows;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        // The pane lays out only what it has shown; this lays the block out at its width.
+        layout->blockBoundingRect(block);
+        const QString text = block.text();
+        const QTextLayout* tl = block.layout();
+        if (!tl || tl->lineCount() == 0) {
+            rows.emplace_back(U16(text));
+            continue;
+        }
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            rows.emplace_back(U16(text).substr(static_cast<std::size_t>(line.textStart()),
+                                               static_cast<std::size_t>(line.textLength())));
+        }
+    }
+    if (!rows.empty() && rows.back().empty() && doc->lastBlock().length() <= 1)
+        rows.pop_back();
+    return rows;
+}
+
+namespace {
+
+// The pane's font in whole points, as the printer takes it.
+QFont PrinterFont(const QPlainTextEdit& pane) {
+    QFont font = pane.font();
+    const double points =
+        font.pixelSize() > 0 ? font.pixelSize() * 72.0 / pane.logicalDpiY() : font.pointSizeF();
+    font.setPointSize(std::max(1, qRound(points)));
+    return font;
+}
+
+} // namespace
+
+bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
+    const QFont font = PrinterFont(pane);
+    const QFontMetricsF metrics(font, &printer);
+    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    const PrintGeometry geometry{area.width(), area.height(), metrics.lineSpacing()};
+    const std::vector<PrintedPage> pages =
+        LayoutPrint(DisplayedRows(pane), geometry,
+                    [&](std::u16string_view s) { return metrics.horizontalAdvance(FromU16(s)); });
+
+    int first = 0, last = static_cast<int>(pages.size()) - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(last, std::max(printer.fromPage(), printer.toPage()) - 1);
+    }
+    if (first > last)
+        return true; // the range holds no page of this text
+
+    // Where the print system makes no copies itself, the job holds them.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    std::vector<int> sequence;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = first; p <= last; ++p)
+                sequence.push_back(p);
+    } else {
+        for (int p = first; p <= last; ++p)
+            sequence.insert(sequence.end(), static_cast<std::size_t>(copies), p);
+    }
+
+    printer.setDocName(QString());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setFont(font);
+    painter.setPen(pane.palette().color(QPalette::Text));
+    for (std::size_t n = 0; n < sequence.size(); ++n) {
+        if (n > 0 && !printer.newPage()) {
+            printer.abort();
+            return false;
+        }
+        const PrintedPage& page = pages[static_cast<std::size_t>(sequence[n])];
+        for (std::size_t i = 0; i < page.size(); ++i)
+            painter.drawText(
+                QPointF(0, static_cast<double>(i) * geometry.lineHeight + metrics.ascent()),
+                FromU16(page[i]));
+    }
+    return painter.end();
+}
+
+void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent) {
+    QPrintDialog PrintDialog1(&printer, parent);
+    PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
+    // Every choice offered is honoured: there is no "selection" or "current page" to print.
+    PrintDialog1.setOptions(
+        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    if (PrintDialog1.exec() != QDialog::Accepted)
+        return;
+    if (!PrintPane(pane, printer))
+        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
+                             QObject::tr("Printing failed."));
+}
+
+} // namespace scrivlet
