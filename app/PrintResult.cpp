@@ -65,25 +65,17 @@ bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
         LayoutPrint(DisplayedRows(pane), geometry,
                     [&](std::u16string_view s) { return metrics.horizontalAdvance(FromU16(s)); });
 
-    int first = 0, last = static_cast<int>(pages.size()) - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = std::min(last, std::max(printer.fromPage(), printer.toPage()) - 1);
-    }
-    if (first > last)
-        return true; // the range holds no page of this text
-
     // Where the print system makes no copies itself, the job holds them.
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    std::vector<int> sequence;
-    if (printer.collateCopies()) {
-        for (int c = 0; c < copies; ++c)
-            for (int p = first; p <= last; ++p)
-                sequence.push_back(p);
-    } else {
-        for (int p = first; p <= last; ++p)
-            sequence.insert(sequence.end(), static_cast<std::size_t>(copies), p);
-    }
+    const PrintRun run{
+        printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0,
+        printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0,
+        printer.supportsMultipleCopies() ? 1 : printer.copyCount(),
+        printer.collateCopies(),
+        printer.pageOrder() == QPrinter::LastPageFirst,
+    };
+    const std::vector<std::size_t> sequence = PrintSequence(pages.size(), run);
+    if (sequence.empty())
+        return true; // the range holds no page of this text
 
     printer.setDocName(QString());
     QPainter painter;
@@ -96,7 +88,7 @@ bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
             printer.abort();
             return false;
         }
-        const PrintedPage& page = pages[static_cast<std::size_t>(sequence[n])];
+        const PrintedPage& page = pages[sequence[n]];
         for (std::size_t i = 0; i < page.size(); ++i)
             painter.drawText(
                 QPointF(0, static_cast<double>(i) * geometry.lineHeight + metrics.ascent()),

@@ -1,6 +1,7 @@
 // How the result pane's lines fall on printed pages.
 #include "app/commands/PrintLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scrivlet {
@@ -99,6 +100,31 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
         }
     }
     return pager.Finish();
+}
+
+std::vector<std::size_t> PrintSequence(std::size_t pageCount, const PrintRun& run) {
+    std::size_t first = 0, last = pageCount; // [first, last)
+    if (run.fromPage > 0) {
+        first = static_cast<std::size_t>(run.fromPage - 1);
+        last = std::min(last, static_cast<std::size_t>(std::max(run.fromPage, run.toPage)));
+    }
+    std::vector<std::size_t> pages;
+    for (std::size_t p = first; p < last; ++p)
+        pages.push_back(p);
+    if (run.lastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+
+    const auto copies = static_cast<std::size_t>(std::max(1, run.copies));
+    std::vector<std::size_t> sequence;
+    sequence.reserve(pages.size() * copies);
+    if (run.collate) {
+        for (std::size_t c = 0; c < copies; ++c)
+            sequence.insert(sequence.end(), pages.begin(), pages.end());
+    } else {
+        for (std::size_t p : pages)
+            sequence.insert(sequence.end(), copies, p);
+    }
+    return sequence;
 }
 
 } // namespace scrivlet

@@ -1,6 +1,6 @@
 // How the result pane's lines fall on printed pages: from the top-left of the printable area one
 // below the other, a too-wide line continued on the next printed line, a new page when a page
-// is full and at a form feed.
+// is full and at a form feed; and which of the pages a print run sends, in which order.
 #pragma once
 
 #include <functional>
@@ -29,5 +29,18 @@ inline constexpr std::size_t PrintTabSize = 8;
 // count) on pages. There is always at least one page, so an empty pane prints one blank page.
 std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
                                      const PrintGeometry& geometry, const TextWidth& width);
+
+// The choices of the print dialog that decide which pages go out, in which order.
+struct PrintRun {
+    int fromPage = 0; // 1-based; 0 for all pages
+    int toPage = 0;
+    int copies = 1; // copies the job itself holds
+    bool collate = true;
+    bool lastPageFirst = false;
+};
+
+// The pages to print, as 0-based indices in the order they are printed. Pages of the range that
+// lie beyond the text are left out.
+std::vector<std::size_t> PrintSequence(std::size_t pageCount, const PrintRun& run);
 
 } // namespace scrivlet

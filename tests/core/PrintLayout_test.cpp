@@ -71,5 +71,28 @@ TEST(PrintLayout, LinesPerPageFromPageAndLineHeight) {
     }
 }
 
+TEST(PrintLayout, SequenceFollowsRangeOrderAndCopies) {
+    using Seq = std::vector<std::size_t>;
+    struct Case {
+        const char* what;
+        PrintRun run;
+        Seq pages;
+    };
+    const Case cases[] = {
+        {"all pages", {}, {0, 1, 2}},
+        {"a range", {2, 3}, {1, 2}},
+        {"a range past the end is cut", {3, 9}, {2}},
+        {"a range beyond the text prints nothing", {4, 5}, {}},
+        {"last page first", {0, 0, 1, true, true}, {2, 1, 0}},
+        {"collated copies", {1, 2, 2, true}, {0, 1, 0, 1}},
+        {"uncollated copies", {1, 2, 2, false}, {0, 0, 1, 1}},
+        {"reversed copies", {0, 0, 2, true, true}, {2, 1, 0, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PrintSequence(3, c.run), c.pages);
+    }
+}
+
 } // namespace
 } // namespace scrivlet
