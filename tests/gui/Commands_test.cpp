@@ -265,6 +265,15 @@ TEST_F(Commands, FindNextReplaceAndReplaceAllThroughTheDialog) {
     EXPECT_TRUE(output->Modified());
 }
 
+TEST_F(Commands, SearchSeesNonBreakingSpacesAsTheyAre) {
+    SetText(QStringLiteral("x\u00A0y x"));
+    output->SetSelStart(0);
+    menu->pFindClick();
+    Box("FindText")->setText(" ");
+    Press("FindNext");
+    EXPECT_EQ(output->SelStart(), 3);
+}
+
 TEST_F(Commands, ReplaceAllFindingNothingChangesNothing) {
     SetText("a.b");
     output->SetSelStart(3);
