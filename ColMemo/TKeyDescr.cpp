@@ -1,0 +1,17 @@
+// The owning list of key records that a colouring control reuses from paint to paint.
+#include "ColMemo/TKeyDescr.h"
+
+namespace scrivlet {
+
+TKeyDescr& TKeyDescrList::Append(std::int32_t& Index) {
+    Items.emplace_back();
+    Index = Count() - 1;
+    return Items.back();
+}
+
+void TKeyDescrList::VacateAll() {
+    for (TKeyDescr& Key : Items)
+        Key.KeyStart = VacantKey;
+}
+
+} // namespace scrivlet
