@@ -1,16 +1,39 @@
-// Writing a whole file by replacing it at once, so an existing file is never left truncated.
+// File writes that replace the target at once, so an existing file is never left truncated.
 #pragma once
 
+#include "app/convert/ByteSink.h"
+
 #include <string>
-#include <string_view>
 
 namespace scrivlet {
 
-// Writes Data to a new file beside Path and renames it over Path. On failure returns false,
-// leaves Path as it was and puts the system's reason in Error.
-bool WriteFileAtomically(const std::string& Path, std::string_view Data, std::string& Error);
+// Writes to a descriptor; remembers the first failure.
+class DescriptorSink : public ByteSink {
+public:
+    explicit DescriptorSink(int fd) : Fd(fd) {}
+    void Write(const char* data, std::size_t size) override;
+    bool Failed() const { return ErrorNumber != 0; }
+    int Error() const { return ErrorNumber; }
 
-// Reads a whole file; on failure returns false with the system's reason in Error.
-bool ReadWholeFile(const std::string& Path, std::string& Data, std::string& Error);
+protected:
+    int Fd;
+    int ErrorNumber = 0;
+};
+
+// Collects the new content in a file beside Path; Commit renames it over Path.
+class AtomicFileSink : public DescriptorSink {
+public:
+    explicit AtomicFileSink(std::string path);
+    ~AtomicFileSink() override; // removes the temporary file unless committed
+
+    bool Opened() const { return Fd >= 0; }
+    // False with the system's reason when anything failed; Path is then as it was.
+    bool Commit(std::string& Error);
+
+private:
+    std::string Path, Temp;
+    bool Created = false;
+    bool Committed = false;
+};
 
 } // namespace scrivlet

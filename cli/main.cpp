@@ -1,8 +1,10 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
 #include "app/convert/FileText.h"
+#include "app/convert/LineBreaks.h"
 #include "app/convert/MakePage.h"
 #include "cli/AtomicWrite.h"
+#include "cli/InputFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,41 +38,51 @@ int UsageError(const char* message) {
     return 2;
 }
 
-// The page for one input, or nothing (with a message) when there is nothing to convert.
-bool Convert(const std::string& name, std::string bytes, std::string& page) {
-    std::string text = FileBytesToPaneText(std::move(bytes));
-    if (text.empty()) {
-        std::fprintf(stderr, "%s%s%s\n", name.empty() ? "" : name.c_str(), name.empty() ? "" : ": ",
-                     std::string(NoTextMessage).c_str());
-        return false;
+// The pane text of one input: the bytes themselves when they are already Windows-1252 text
+// with CR LF breaks, else a decoded copy in Storage. False (with a message) when there is
+// nothing to convert.
+bool Prepare(const std::string& name, std::string_view bytes, std::string& storage,
+             std::string_view& text) {
+    if (DetectEncoding(bytes) == TextEncoding::Windows1252 && HasOnlyCrLf(bytes)) {
+        text = bytes;
+    } else {
+        storage = FileBytesToPaneText(std::string(bytes));
+        text = storage;
     }
-    page = WebPageFor(std::move(text));
-    return true;
+    if (!text.empty())
+        return true;
+    std::fprintf(stderr, "%s%s%s\n", name.empty() ? "" : name.c_str(), name.empty() ? "" : ": ",
+                 std::string(NoTextMessage).c_str());
+    return false;
 }
 
-bool Read(const std::string& path, std::string& bytes) {
+bool Open(const std::string& path, InputFile& input) {
     std::string error;
-    if (ReadWholeFile(path == "-" ? "/dev/stdin" : path, bytes, error))
+    if (input.Open(path == "-" ? "/dev/stdin" : path, error))
         return true;
     std::fprintf(stderr, "scrivlet-convert: %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
-bool Write(const std::string& path, const std::string& page) {
+// The page is written as it is made; only the source is held in memory.
+bool WriteFile(const std::string& path, std::string_view text) {
+    AtomicFileSink sink(path);
     std::string error;
-    if (WriteFileAtomically(path, page, error))
+    if (sink.Opened())
+        WriteWebPage(text, sink);
+    if (sink.Commit(error))
         return true;
     std::fprintf(stderr, "scrivlet-convert: %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
-bool WriteStdout(const std::string& page) {
-    if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() ||
-        std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "scrivlet-convert: standard output: %s\n", std::strerror(errno));
-        return false;
-    }
-    return true;
+bool WriteStdout(std::string_view text) {
+    DescriptorSink sink(1);
+    WriteWebPage(text, sink);
+    if (!sink.Failed())
+        return true;
+    std::fprintf(stderr, "scrivlet-convert: standard output: %s\n", std::strerror(sink.Error()));
+    return false;
 }
 
 std::string PageNameFor(const std::string& dir, const std::string& input) {
@@ -123,9 +135,11 @@ int main(int argc, char** argv) {
             return UsageError("--out-dir needs at least one FILE");
         bool allOk = true;
         for (const std::string& input : inputs) {
-            std::string bytes, page;
-            const bool ok = Read(input, bytes) && Convert(input, std::move(bytes), page) &&
-                            Write(PageNameFor(outDir, input), page);
+            InputFile file;
+            std::string storage;
+            std::string_view text;
+            const bool ok = Open(input, file) && Prepare(input, file.Bytes(), storage, text) &&
+                            WriteFile(PageNameFor(outDir, input), text);
             allOk = allOk && ok;
         }
         return allOk ? 0 : 1;
@@ -134,8 +148,10 @@ int main(int argc, char** argv) {
     if (inputs.size() > 1)
         return UsageError("several files need --out-dir");
     const std::string input = inputs.empty() ? "-" : inputs.front();
-    std::string bytes, page;
-    if (!Read(input, bytes) || !Convert(input == "-" ? "" : input, std::move(bytes), page))
+    InputFile file;
+    std::string storage;
+    std::string_view text;
+    if (!Open(input, file) || !Prepare(input == "-" ? "" : input, file.Bytes(), storage, text))
         return 1;
-    return (haveOutput ? Write(output, page) : WriteStdout(page)) ? 0 : 1;
+    return (haveOutput ? WriteFile(output, text) : WriteStdout(text)) ? 0 : 1;
 }

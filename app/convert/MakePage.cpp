@@ -6,6 +6,8 @@
 #include "app/convert/MakerAddress.h"
 #include "app/convert/TranslateBody.h"
 
+#include <cstring>
+
 namespace scrivlet {
 
 namespace {
@@ -91,6 +93,70 @@ bool MakeWebPage(PaneLines& source, PaneLines& result) {
     result.ReplaceLine(0, Headline(title));
     result.InsertAtTop(HeadBlock(title));
     return true;
+}
+
+namespace {
+
+// Passes on what follows the first CR LF: the body's first line gives way to the headline.
+class FirstLineSkipper : public ByteSink {
+public:
+    explicit FirstLineSkipper(ByteSink& next) : Next(next) {}
+
+    void Write(const char* data, std::size_t size) override {
+        if (Passing) {
+            Next.Write(data, size);
+            return;
+        }
+        if (PendingCr && size > 0) {
+            PendingCr = false;
+            if (data[0] == '\n') {
+                Passing = true;
+                Next.Write("\r", 1);
+                Next.Write(data, size);
+                return;
+            }
+        }
+        const char* end = data + size;
+        for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', end - p)));
+             ++p) {
+            if (p + 1 == end) {
+                PendingCr = true;
+                return;
+            }
+            if (p[1] == '\n') {
+                Passing = true;
+                Next.Write(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+        }
+    }
+
+private:
+    ByteSink& Next;
+    bool Passing = false;
+    bool PendingCr = false;
+};
+
+void WriteText(ByteSink& sink, std::string_view s) {
+    sink.Write(s.data(), s.size());
+}
+
+} // namespace
+
+void WriteWebPage(std::string_view source, ByteSink& sink) {
+    std::string title(source.substr(0, source.find("\r\n")));
+    if (title.empty())
+        title = PromotionalLine();
+    WriteText(sink, HeadBlock(title));
+    WriteText(sink, "\r\n");
+    WriteText(sink, Headline(title));
+    FirstLineSkipper body(sink);
+    const std::size_t count = TranslateBodyTo(source, body);
+    WriteText(sink, "\r\n");
+    WriteText(sink, ClosingTags);
+    WriteText(sink, "\r\n");
+    WriteText(sink, Trailer(count));
+    WriteText(sink, "\r\n");
 }
 
 std::string WebPageFor(std::string source) {

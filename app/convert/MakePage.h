@@ -1,6 +1,7 @@
 // The convert command: a complete web page from the source pane's text.
 #pragma once
 
+#include "app/convert/ByteSink.h"
 #include "app/convert/PaneLines.h"
 
 #include <string>
@@ -20,6 +21,10 @@ bool MakeWebPage(PaneLines& source, PaneLines& result);
 // The page text for a source that is not empty, as MakeWebPage leaves it in an empty result
 // pane.
 std::string WebPageFor(std::string source);
+
+// Writes the same page to Sink piece by piece, without holding it: the body is translated
+// straight into the sink. Source must not be empty.
+void WriteWebPage(std::string_view source, ByteSink& sink);
 
 // The parts of the frame, exposed for the tool's tests and the title handling.
 std::string PromotionalLine();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace scrivlet;
 
 namespace {
@@ -88,6 +90,41 @@ TEST(WebPageFor, EqualsTheCommandOnAnEmptyResultPane) {
     PaneLines s(source), r;
     MakeWebPage(s, r);
     EXPECT_EQ(WebPageFor(source), r.Text());
+}
+
+// Sends each piece on in very small slices, so line breaks fall across pieces.
+class SlicingSink : public ByteSink {
+public:
+    explicit SlicingSink(std::string& out) : Out(out) {}
+    void Write(const char* data, std::size_t size) override {
+        for (std::size_t i = 0; i < size; i += 3)
+            Out.append(data + i, std::min<std::size_t>(3, size - i));
+    }
+
+private:
+    std::string& Out;
+};
+
+TEST(WriteWebPage, StreamsExactlyTheCommandsResult) {
+    const std::string alphabet = "ab.@<>&;\r\n\xE9 1";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 5000; ++round) {
+        std::string s(1 + rng() % 30, ' ');
+        for (char& c : s)
+            c = alphabet[rng() % alphabet.size()];
+        // Panes hold CR LF pairs only.
+        std::string source;
+        for (char c : s) {
+            if (c == '\n' || c == '\r')
+                source += "\r\n";
+            else
+                source += c;
+        }
+        std::string streamed;
+        SlicingSink sink(streamed);
+        WriteWebPage(source, sink);
+        ASSERT_EQ(streamed, WebPageFor(source)) << source;
+    }
 }
 
 } // namespace

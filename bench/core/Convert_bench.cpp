@@ -1,0 +1,140 @@
+// Converter throughput: TranslateBody in process, and scrivlet-convert end to end (read,
+// convert, assemble, write to /dev/null) with its peak memory against the input size.
+#include "Corpus.h"
+
+#include "app/convert/MakePage.h"
+#include "app/convert/TranslateBody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace scrivlet;
+
+namespace {
+
+constexpr std::size_t CorpusBytes = 100u * 1024 * 1024;
+
+const std::string& Corpus() {
+    static const std::string corpus = bench::MakeProseCorpus(CorpusBytes);
+    return corpus;
+}
+
+void BM_TranslateBody(benchmark::State& state) {
+    const std::string& text = Corpus();
+    std::size_t bodySize = 0;
+    for (auto _ : state) {
+        TranslatedBody body = TranslateBody(text);
+        benchmark::DoNotOptimize(body.Body.data());
+        bodySize = body.Body.size();
+    }
+    state.counters["body_per_input"] =
+        static_cast<double>(bodySize) / static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TranslateBody)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WebPageFor(benchmark::State& state) {
+    const std::string& text = Corpus();
+    for (auto _ : state) {
+        std::string page = WebPageFor(text);
+        benchmark::DoNotOptimize(page.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WebPageFor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The high-water mark of a running process's memory. (The rusage of a spawned child also
+// counts the memory of this benchmark process, which it started from.)
+long HighWaterKb(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// Runs the tool as a user would, output to /dev/null.
+void BM_ConvertToolEndToEnd(benchmark::State& state) {
+    const std::string input = "/tmp/scrivlet-bench-corpus.txt";
+    {
+        FILE* f = std::fopen(input.c_str(), "wb");
+        std::fwrite(Corpus().data(), 1, Corpus().size(), f);
+        std::fclose(f);
+    }
+    long peakKb = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {SCRIVLET_CONVERT_EXE, input.c_str(), nullptr};
+        pid_t pid;
+        const auto start = std::chrono::steady_clock::now();
+        if (posix_spawn(&pid, SCRIVLET_CONVERT_EXE, &actions, nullptr,
+                        const_cast<char* const*>(argv), environ) != 0) {
+            state.SkipWithError("cannot start scrivlet-convert");
+            break;
+        }
+        int status = 0;
+        long sampled = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            sampled = std::max(sampled, HighWaterKb(pid));
+            usleep(200);
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("scrivlet-convert failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        peakKb = std::max(peakKb, sampled);
+    }
+    std::remove(input.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["peak_per_input"] =
+        static_cast<double>(peakKb) * 1024.0 / static_cast<double>(Corpus().size());
+}
+BENCHMARK(BM_ConvertToolEndToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+namespace {
+
+class DiscardSink : public ByteSink {
+public:
+    void Write(const char* data, std::size_t size) override {
+        benchmark::DoNotOptimize(data);
+        Bytes += size;
+    }
+    std::size_t Bytes = 0;
+};
+
+// The scan alone, into a sink that keeps nothing: what the translation costs without the
+// memory for its result.
+void BM_TranslateBodyToSink(benchmark::State& state) {
+    const std::string& text = Corpus();
+    for (auto _ : state) {
+        DiscardSink sink;
+        TranslateBodyTo(text, sink);
+        benchmark::DoNotOptimize(sink.Bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TranslateBodyToSink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
