@@ -187,7 +187,6 @@ void TForm1::CreateControls() {
     Preview = makeButton("Preview", QStringLiteral("Preview"), 45,
                          QStringLiteral("Click to Display Result in Your Browser"), false,
                          &TForm1::PreviewClick);
-    bar->addStretch(1);
 
     Label1 = new QLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -207,7 +206,7 @@ void TForm1::CreateControls() {
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip(QStringLiteral("Check for Updates"));
     Label1->installEventFilter(this);
-    bar->addWidget(Label1);
+    bar->addWidget(Label1, 1);
 
     column->addWidget(Splitter1, 1);
     column->addWidget(Panel1, 0);
