@@ -1,0 +1,384 @@
+// The key painter: examined range, producers, resolution by layer, runs and their drawing.
+#include "ColMemo/KeyPainter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace scrivlet {
+
+namespace {
+
+constexpr std::int32_t InitialTextCopySize = 2048;
+
+const char* FindChar(const char* From, const char* End, char C) {
+    if (From >= End)
+        return nullptr;
+    return static_cast<const char*>(std::memchr(From, C, static_cast<std::size_t>(End - From)));
+}
+
+bool SameLook(const TCharAttr& A, const TCharAttr& B) {
+    return A.Color == B.Color && A.ZOrder == B.ZOrder && A.IsKeyword == B.IsKeyword;
+}
+
+} // namespace
+
+TKeyPainter::TKeyPainter() : TextCopy(InitialTextCopySize, '\0') {
+    KeyList.Reserve(100);
+}
+
+void TKeyPainter::PaintKeys(bool CurrentLineOnly, TEditQueries& Edit, TDrawSurface& Canvas) {
+    if (!CanLocateChars || !Edit.CanPaint() || (ColorRules.Count() == 0 && !HotSpot.Active))
+        return;
+    const std::int32_t S0 = Edit.SelStart();
+    const std::int32_t L0 = Edit.SelLength();
+    Canvas.HideCaret();
+
+    const TColor Background = Edit.BackgroundColor();
+    Canvas.TakeControlFont();
+    Canvas.SetFontColor(Background);
+    Canvas.SetBrushColor(Background);
+    const double LineHeight = Edit.LineHeight();
+
+    ColorRules.PrepareRules();
+    const bool HasRule = ColorRules.Count() > 0;
+    const std::int32_t MaxHeight = HasRule ? ColorRules.Rule(0).KeyMaxHeight : 1;
+    Edit.PrepareLookBack(std::max(0, MaxHeight - 1));
+    FTextLength = Edit.TextLength();
+
+    std::int32_t FirstLine = 0;
+    std::int32_t LineCount = 0;
+    if (CurrentLineOnly) {
+        FirstLine = Edit.LineFromChar(S0);
+        LineCount = 1;
+    } else {
+        FirstLine = Edit.FirstVisibleLine();
+        LineCount = Edit.LineCount() - FirstLine;
+    }
+    std::int32_t StartLine = 0;
+    if (FirstLine > 0)
+        StartLine = std::max(0, HasRule ? FirstLine - (MaxHeight - 1) : FirstLine);
+    const std::int32_t From = std::max(0, Edit.LineIndex(StartLine));
+
+    // The examined text ends before the first line that is not wholly inside the client area.
+    std::int32_t Pos = From;
+    bool AllFit = true;
+    const double Bottom = Edit.ClientBottom();
+    for (std::int32_t L = FirstLine; L < FirstLine + LineCount; ++L) {
+        Pos = Edit.LineIndex(L);
+        const double Y = Edit.PosFromChar(Pos).Y;
+        if (Pos < 0 || Y < 0 || Y + LineHeight >= Bottom) {
+            AllFit = false;
+            break;
+        }
+    }
+    if (AllFit)
+        Pos += Edit.LineLength(Pos);
+    Limit = std::max(Pos, From);
+
+    // Only the examined text is copied, so a paint costs the same on any length of text.
+    const std::int32_t Count = Limit - From;
+    if (Count >= static_cast<std::int32_t>(TextCopy.size()) - 2)
+        TextCopy.assign(static_cast<std::size_t>(Count) + 1024, '\0');
+    Edit.CopyText(From, Count, TextCopy.data());
+    TextCopy[static_cast<std::size_t>(Count)] = '\0';
+    TextCopyStart = From;
+
+    Collect(Edit, S0, L0, Background);
+    ResolveAndMerge();
+    Draw(Edit, Canvas, Background, LineHeight);
+    Canvas.ShowCaret();
+}
+
+void TKeyPainter::Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, TColor Background) {
+    KeyList.VacateAll();
+    KeyLow = -1;
+    KeyHigh = -1;
+    const TScanText Scan{TextCopy.data(), TextCopyStart, TextCopy.data(), Limit};
+
+    std::int32_t Index = FindHotSpots(0, Scan, KeyList);
+    if (Edit.WantTabs())
+        Index = FindTabs(Index, Scan, KeyList, Background);
+    if (RedrawAlways) {
+        TKeyDescr& Key = KeyList.TakeSlot(Index);
+        Key.KeyStart = Edit.LineIndex(Edit.LineFromChar(S0));
+        Key.KeyEnd = S0;
+        Key.KeyColor = Edit.FontColor();
+        Key.KeyZOrder = 0;
+        Key.IsKeyword = 0;
+        WidenRange(Key);
+        ++Index;
+    }
+    for (std::int32_t i = 0; i < ColorRules.Count(); ++i) {
+        TColorRule& Rule = ColorRules.Rule(i);
+        if (Rule.Enabled)
+            Index = FindKeys(Rule, Index, Scan, KeyList);
+    }
+    // The selection is never drawn; it only has to win over the keys it covers. Keeping it to
+    // the span of the other keys spares a far-reaching selection a cell per selected character.
+    if (L0 > 0 && KeyLow >= 0) {
+        const std::int32_t Start = std::max(S0, KeyLow);
+        const std::int32_t End = std::min(S0 + L0 - 1, KeyHigh);
+        if (Start <= End) {
+            TKeyDescr& Key = KeyList.TakeSlot(Index);
+            Key.KeyStart = Start;
+            Key.KeyEnd = End;
+            Key.KeyColor = clRed;
+            Key.KeyZOrder = zoSelection;
+            Key.IsKeyword = 0;
+            WidenRange(Key);
+            ++Index;
+        }
+    }
+}
+
+void TKeyPainter::ResolveAndMerge() {
+    if (KeyLow < 0 || KeyHigh < KeyLow)
+        return;
+    const std::int32_t Span = KeyHigh - KeyLow + 1;
+    if (static_cast<std::int32_t>(CharAttrs.size()) < Span + 1)
+        CharAttrs.resize(static_cast<std::size_t>(Span) + 1);
+    std::fill_n(CharAttrs.begin(), Span + 1, TCharAttr{});
+
+    for (std::int32_t i = 0; i < KeyList.Count(); ++i) {
+        const TKeyDescr& Key = KeyList[i];
+        if (Key.KeyStart == VacantKey || Key.KeyEnd >= VacantKey || Key.KeyEnd < Key.KeyStart)
+            continue;
+        const std::int32_t First = std::max(Key.KeyStart, KeyLow);
+        const std::int32_t Last = std::min(Key.KeyEnd, KeyHigh);
+        for (std::int32_t p = First; p <= Last; ++p) {
+            TCharAttr& Cell = CharAttrs[static_cast<std::size_t>(p - KeyLow)];
+            if (Key.KeyZOrder >= Cell.ZOrder)
+                Cell = TCharAttr{Key.KeyColor, Key.KeyZOrder, Key.IsKeyword, 1};
+        }
+    }
+
+    std::int32_t k = 0;
+    std::int32_t RunStart = 0;
+    TCharAttr Cur = CharAttrs[0];
+    for (std::int32_t c = 0; c <= Span; ++c) {
+        const TCharAttr& Cell = CharAttrs[static_cast<std::size_t>(c)];
+        if (SameLook(Cell, Cur))
+            continue;
+        const TCharAttr& Prev = CharAttrs[static_cast<std::size_t>(c - 1)];
+        if (Prev.Covered) {
+            TKeyDescr& Run = KeyList.TakeSlot(k);
+            Run.KeyStart = KeyLow + RunStart;
+            Run.KeyEnd = KeyLow + c - 1;
+            Run.KeyColor = Cur.Color;
+            Run.KeyZOrder = Prev.ZOrder;
+            Run.IsKeyword = Prev.IsKeyword;
+            ++k;
+        }
+        RunStart = c;
+        Cur = Cell;
+    }
+    if (k < KeyList.Count())
+        KeyList[k].KeyStart = VacantKey;
+}
+
+std::string_view TKeyPainter::TextOf(const TEditQueries& Edit, std::int32_t First,
+                                     std::int32_t Last) {
+    // Every drawn text ends at the NUL of the copy; a run wholly past it is drawn in full.
+    if (First <= Limit)
+        Last = std::min(Last, Limit - 1);
+    Last = std::min(Last, FTextLength - 1);
+    if (Last < First)
+        return {};
+    const std::int32_t Len = Last - First + 1;
+    if (First >= TextCopyStart && Last < Limit)
+        return {TextCopy.data() + (First - TextCopyStart), static_cast<std::size_t>(Len)};
+    FScratch.resize(static_cast<std::size_t>(Len));
+    Edit.CopyText(First, Len, FScratch.data());
+    return FScratch;
+}
+
+void TKeyPainter::DrawPiece(TEditQueries& Edit, TDrawSurface& Canvas, TTextPoint At,
+                            std::int32_t First, std::int32_t Last) {
+    const std::string_view Text = TextOf(Edit, First, Last);
+    if (!Text.empty())
+        Canvas.DrawText(At, First, Text.data(), static_cast<std::int32_t>(Text.size()));
+}
+
+void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Background,
+                       double LineHeight) {
+    for (std::int32_t i = 0; i < KeyList.Count(); ++i) {
+        const TKeyDescr R = KeyList[i];
+        if (R.KeyStart == VacantKey)
+            break;
+        if (R.KeyStart < 0)
+            continue;
+        Canvas.SetFontColor(R.KeyColor);
+        // The selection and tabs show as the edit control drew them.
+        if (R.KeyEnd >= VacantKey || R.KeyZOrder >= zoSelection)
+            continue;
+        const TTextPoint P1 = Edit.PosFromChar(R.KeyStart);
+        const TTextPoint P2 = Edit.PosFromChar(R.KeyEnd);
+
+        if (P2.Y <= P1.Y) {
+            std::string_view Text = TextOf(Edit, R.KeyStart, R.KeyEnd);
+            if (R.IsKeyword == 1 && OnDrawKey) {
+                const std::string Key(Text);
+                const double Width =
+                    Canvas.TextWidth(R.KeyStart, Key.data(), static_cast<std::int32_t>(Key.size()));
+                OnDrawKey(Canvas, Key, TKeyRect{P1.X, P1.Y, P1.X + Width, P1.Y + LineHeight},
+                          Edit.FontColor());
+            } else if (R.KeyZOrder == zoHotSpotMarker) {
+                Canvas.SetBrushColor(R.KeyColor);
+                if (!Text.empty())
+                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
+                                    static_cast<std::int32_t>(Text.size()));
+                Canvas.SetBrushColor(Background);
+            } else if (R.KeyZOrder == zoHotSpotText) {
+                const bool Was = Canvas.Underline();
+                if (HotSpot.Underlined)
+                    Canvas.SetUnderline(true);
+                if (!Text.empty())
+                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
+                                    static_cast<std::int32_t>(Text.size()));
+                if (HotSpot.Underlined)
+                    Canvas.SetUnderline(Was);
+            } else {
+                if (Text.size() > 1 && Text.substr(Text.size() - 2) == "\r\n")
+                    Text.remove_suffix(2);
+                if (!Text.empty())
+                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
+                                    static_cast<std::int32_t>(Text.size()));
+            }
+            continue;
+        }
+
+        // A run over several lines: the rest of its first line, the whole lines between, and
+        // the start of its last line, each at its own line's position.
+        std::int32_t Ln = Edit.LineFromChar(R.KeyStart);
+        std::int32_t S = Edit.LineIndex(Ln);
+        DrawPiece(Edit, Canvas, P1, R.KeyStart, S + Edit.LineLength(S) - 1);
+        for (;;) {
+            ++Ln;
+            S = Edit.LineIndex(Ln);
+            if (S < 0 || S >= FTextLength)
+                break;
+            const TTextPoint P = Edit.PosFromChar(S);
+            if (P.Y >= P2.Y)
+                break;
+            // Lines above the client area are drawn where they are (the surface clips them)
+            // rather than ending the walk, so the run's visible lines keep their colour.
+            DrawPiece(Edit, Canvas, P, S, S + Edit.LineLength(S) - 1);
+        }
+        if (S >= 0 && S < FTextLength)
+            DrawPiece(Edit, Canvas, Edit.PosFromChar(S), S, R.KeyEnd);
+    }
+}
+
+std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text,
+                                       TKeyDescrList& List) {
+    if (!HotSpot.Active || HotSpot.BeginChar == '\0')
+        return Index;
+    const char* End = Text.Text + (Text.Limit - Text.TextOffset);
+    const char* P = Text.FromPos;
+    std::int32_t i = Index;
+    for (;;) {
+        P = FindChar(P, End, HotSpot.BeginChar);
+        if (!P)
+            break;
+        const std::int32_t Begin = Text.OffsetOf(P);
+        TKeyDescr Marker{Begin, Begin, HotSpot.MarkerColor, zoHotSpotMarker, 0};
+        List.TakeSlot(i) = Marker;
+        WidenRange(Marker);
+
+        const char* Q = FindChar(P + 1, End, HotSpot.EndChar);
+        if (!Q) {
+            // The slot stays for the next producer; the range stays widened.
+            List[i].KeyStart = VacantKey;
+            break;
+        }
+        ++i;
+        const TKeyDescr Inner{Begin + 1, Text.OffsetOf(Q) - 1, HotSpot.Color, zoHotSpotText, 0};
+        List.TakeSlot(i) = Inner;
+        WidenRange(Inner);
+
+        ++i;
+        const TKeyDescr Closing{Inner.KeyEnd + 1, Inner.KeyEnd + 1, HotSpot.MarkerColor,
+                                zoHotSpotMarker, 0};
+        List.TakeSlot(i) = Closing;
+        WidenRange(Closing);
+
+        P = Q + 1;
+        ++i;
+        if (Text.OffsetOf(P) > Text.Limit)
+            break;
+    }
+    return i;
+}
+
+std::int32_t TKeyPainter::FindTabs(std::int32_t Index, const TScanText& Text, TKeyDescrList& List,
+                                   TColor BackgroundColor) {
+    const char* End = Text.Text + (Text.Limit - Text.TextOffset);
+    for (const char* P = FindChar(Text.FromPos, End, '\t'); P; P = FindChar(P + 1, End, '\t')) {
+        const std::int32_t At = Text.OffsetOf(P);
+        const TKeyDescr Tab{At, At, BackgroundColor, zoTab, 0};
+        List.TakeSlot(Index) = Tab;
+        WidenRange(Tab);
+        ++Index;
+    }
+    return Index;
+}
+
+struct TKeyPainter::TLineProbe {
+    std::int32_t LineStart = 0; // position of the line's first character
+    std::int32_t Column = 0;    // the pointer's character, counted from the line's start
+    std::string Line;
+    std::size_t EndAt = std::string::npos; // first end marker at or after Column
+};
+
+bool TKeyPainter::ProbeLine(const TEditQueries& Edit, double X, double Y, TLineProbe& Probe) const {
+    const TCharAtPoint At = Edit.CharFromPos(X, Y);
+    Probe.LineStart = Edit.LineIndex(At.Line);
+    if (Probe.LineStart < 0)
+        return false;
+    const std::int32_t Len = Edit.LineLength(Probe.LineStart);
+    Probe.Line.resize(static_cast<std::size_t>(std::max(0, Len)));
+    Edit.CopyText(Probe.LineStart, Len, Probe.Line.data());
+    Probe.Column = std::max(0, At.Pos - Probe.LineStart);
+    if (Probe.Column >= Len)
+        return false;
+    const std::size_t Col = static_cast<std::size_t>(Probe.Column);
+    Probe.EndAt = Probe.Line.find(HotSpot.EndChar, Col);
+    if (Probe.EndAt == std::string::npos)
+        return false;
+    const std::size_t BeginAt = Probe.Line.find(HotSpot.BeginChar, Col);
+    return BeginAt == std::string::npos || BeginAt > Probe.EndAt ||
+           HotSpot.BeginChar == HotSpot.EndChar;
+}
+
+bool TKeyPainter::OverHotSpot(const TEditQueries& Edit, double X, double Y) const {
+    TLineProbe Probe;
+    return ProbeLine(Edit, X, Y, Probe);
+}
+
+std::optional<THotSpotText> TKeyPainter::HotSpotClickText(const TEditQueries& Edit, double X,
+                                                          double Y) const {
+    TLineProbe Probe;
+    if (!ProbeLine(Edit, X, Y, Probe))
+        return std::nullopt;
+    // From after the last begin marker before the pointer up to the end marker after it.
+    const std::size_t Col = static_cast<std::size_t>(Probe.Column);
+    const std::size_t Left =
+        Col == 0 ? 0 : Probe.Line.rfind(HotSpot.BeginChar, Col - 1) + 1; // npos + 1 is 0
+    return THotSpotText{Probe.LineStart + static_cast<std::int32_t>(Left),
+                        Probe.Line.substr(Left, Probe.EndAt - Left)};
+}
+
+bool TKeyPainter::LineOnlyAfterChange(const TEditQueries& Edit) {
+    const std::int32_t N = Edit.LineCount();
+    std::int32_t TextEnd = 0;
+    if (N > 0) {
+        const std::int32_t LastStart = Edit.LineIndex(N - 1);
+        TextEnd = LastStart + Edit.LineLength(LastStart);
+    }
+    const bool LineOnly = N == SavedLineCount && TextEnd == SavedTextEnd + 1;
+    SavedLineCount = N;
+    SavedTextEnd = TextEnd;
+    return LineOnly;
+}
+
+} // namespace scrivlet

@@ -1,0 +1,266 @@
+// The colouring edit control: edit-control operations in CR LF positions, and the triggers that
+// repaint the keys over the text.
+#include "ColMemo/qt/TColorMemo.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace scrivlet {
+
+TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setMouseTracking(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::Change);
+    // Connected after the scroll area's own handling, so the view has moved when these run.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { ScrollAction(Qt::Vertical); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { ScrollMoved(Qt::Vertical); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { ScrollAction(Qt::Horizontal); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { ScrollMoved(Qt::Horizontal); });
+}
+
+TColorMemo::~TColorMemo() = default;
+
+int TColorMemo::SpecFromDoc(int docPos) const {
+    const QTextBlock block = document()->findBlock(docPos);
+    return docPos + (block.isValid() ? block.blockNumber() : document()->blockCount() - 1);
+}
+
+int TColorMemo::DocFromSpec(int specPos) const {
+    // Binary search for the last block whose start (in CR LF positions) is at or before specPos.
+    const QTextDocument* doc = document();
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        if (b.position() + mid <= specPos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int inBlock = std::clamp(specPos - (block.position() + lo), 0, block.length() - 1);
+    return block.position() + inBlock;
+}
+
+int TColorMemo::SelStart() const {
+    return SpecFromDoc(textCursor().selectionStart());
+}
+
+int TColorMemo::SelLength() const {
+    const QTextCursor c = textCursor();
+    return SpecFromDoc(c.selectionEnd()) - SpecFromDoc(c.selectionStart());
+}
+
+void TColorMemo::SetSelStart(int pos) {
+    QTextCursor c = textCursor();
+    c.setPosition(DocFromSpec(pos));
+    setTextCursor(c);
+}
+
+void TColorMemo::SetSelLength(int length) {
+    const int start = textCursor().selectionStart();
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    c.setPosition(DocFromSpec(SpecFromDoc(start) + length), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+QString TColorMemo::SelText() const {
+    QString s = textCursor().selectedText();
+    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return s;
+}
+
+void TColorMemo::ReplaceSel(const QString& Text) {
+    QString plain = Text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor c = textCursor();
+    c.insertText(plain);
+    setTextCursor(c);
+    EmptyUndoBuffer();
+    ensureCursorVisible();
+}
+
+bool TColorMemo::CanUndo() const {
+    return document()->isUndoAvailable();
+}
+
+void TColorMemo::Undo() {
+    undo();
+}
+
+void TColorMemo::EmptyUndoBuffer() {
+    // Clearing the stack also resets the modified flag, which must survive.
+    const bool modified = document()->isModified();
+    document()->clearUndoRedoStacks();
+    document()->setModified(modified);
+}
+
+bool TColorMemo::Modified() const {
+    return document()->isModified();
+}
+
+void TColorMemo::SetModified(bool value) {
+    document()->setModified(value);
+}
+
+void TColorMemo::PaintKeys(bool CurrentLineOnly) {
+    if (FInPaint) {
+        FPainter.PaintKeys(CurrentLineOnly, FQueries, FSurface);
+        return;
+    }
+    // Qt draws only inside paint events: ask for the area whose keys are due.
+    if (CurrentLineOnly) {
+        QRect Row = cursorRect();
+        Row.setLeft(0);
+        Row.setRight(viewport()->width());
+        viewport()->update(Row);
+    } else {
+        viewport()->update();
+    }
+}
+
+void TColorMemo::paintEvent(QPaintEvent* e) {
+    QPlainTextEdit::paintEvent(e);
+    QPainter Painter(viewport());
+    FQueries.Refresh();
+    FSurface.Attach(&Painter);
+    FInPaint = true;
+    struct TDetach {
+        TColorMemo& Memo;
+        ~TDetach() {
+            Memo.FInPaint = false;
+            Memo.FSurface.Detach();
+        }
+    } Detach{*this};
+    // Whatever the base class repainted is coloured again, so a paint always looks at all
+    // visible lines.
+    PaintKeys(false);
+}
+
+int TColorMemo::DrawnCursorPosition() const {
+    if (overwriteMode() || !isEnabled())
+        return -1;
+    return getPaintContext().cursorPosition;
+}
+
+void TColorMemo::Change() {
+    if (FPainter.RedrawAlways) {
+        PaintKeys(false);
+        return;
+    }
+    FQueries.Refresh();
+    PaintKeys(FPainter.LineOnlyAfterChange(FQueries));
+}
+
+void TColorMemo::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers Held =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (Held == Qt::NoModifier && textCursor().hasSelection()) {
+            // The key then moves from the end of the former selection.
+            QTextCursor Cursor = textCursor();
+            Cursor.setPosition(Cursor.selectionEnd());
+            setTextCursor(Cursor);
+            PaintKeys(false);
+        }
+        break;
+    default:
+        break;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TColorMemo::keyReleaseEvent(QKeyEvent* e) {
+    // The release event may still report Shift itself as held.
+    if (e->key() == Qt::Key_Shift && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        PaintKeys(false);
+    QPlainTextEdit::keyReleaseEvent(e);
+}
+
+void TColorMemo::mousePressEvent(QMouseEvent* e) {
+    QPlainTextEdit::mousePressEvent(e);
+    const Qt::KeyboardModifiers Held =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton && Held == Qt::NoModifier)
+        PaintKeys(false);
+}
+
+void TColorMemo::mouseReleaseEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        PaintKeys(false);
+    // The last pointer move found a hot spot; the point must still be over one.
+    if (viewport()->cursor().shape() != Qt::PointingHandCursor)
+        return;
+    FQueries.Refresh();
+    const QPointF At = e->position();
+    const std::optional<THotSpotText> Spot = FPainter.HotSpotClickText(FQueries, At.x(), At.y());
+    if (Spot && OnHotSpotClick)
+        OnHotSpotClick(
+            *this, FQueries.Characters(Spot->Start, static_cast<std::int32_t>(Spot->Text.size())));
+}
+
+void TColorMemo::mouseMoveEvent(QMouseEvent* e) {
+    if (FPainter.HotSpot.Active) {
+        FQueries.Refresh();
+        const QPointF At = e->position();
+        const bool Hand = viewport()->cursor().shape() == Qt::PointingHandCursor;
+        if (FPainter.OverHotSpot(FQueries, At.x(), At.y())) {
+            if (!Hand) {
+                FCursorBeforeHand = viewport()->cursor();
+                viewport()->setCursor(Qt::PointingHandCursor);
+            }
+        } else if (Hand) {
+            viewport()->setCursor(FCursorBeforeHand);
+        }
+    }
+    QPlainTextEdit::mouseMoveEvent(e);
+}
+
+void TColorMemo::ScrollAction(Qt::Orientation Orientation) {
+    const QScrollBar* Bar =
+        Orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    // An action that does not move the bar brings no value change to wait for.
+    if (Bar->sliderPosition() == Bar->value())
+        Scrolled(Orientation);
+    else
+        (Orientation == Qt::Vertical ? FVScrollPending : FHScrollPending) = true;
+}
+
+void TColorMemo::ScrollMoved(Qt::Orientation Orientation) {
+    bool& Pending = Orientation == Qt::Vertical ? FVScrollPending : FHScrollPending;
+    if (!Pending)
+        return;
+    Pending = false;
+    Scrolled(Orientation);
+}
+
+void TColorMemo::Scrolled(Qt::Orientation Orientation) {
+    const TNotifyEvent& Event = Orientation == Qt::Vertical ? OnVScroll : OnHScroll;
+    if (Event)
+        Event(*this);
+    PaintKeys(false);
+}
+
+} // namespace scrivlet
