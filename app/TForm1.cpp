@@ -340,7 +340,9 @@ void TForm1::Button1Click() {
     const QString sourceText = input->toPlainText();
     const BusyCursor busy(sourceText.size());
     PaneLines source(BytesFromPane(sourceText));
-    PaneLines result(BytesFromPane(output->toPlainText()));
+    // The result pane's old text matters only to an empty source; any other conversion
+    // clears it first.
+    PaneLines result(source.Count() == 0 ? BytesFromPane(output->toPlainText()) : std::string());
     const std::string firstLineBefore(source.Line(0));
 
     const bool converted = MakeWebPage(source, result);

@@ -1,0 +1,99 @@
+// The main window's long operations on 10 MB: converting, and loading a text file and a
+// page (drop), each until the result pane has painted; loading is set against
+// QPlainTextEdit::setPlainText of the same text alone.
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/Desktop.h"
+#include "app/PaneCodec.h"
+#include "app/TForm1.h"
+#include "app/convert/MakePage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace scrivlet;
+
+namespace {
+
+constexpr int TenMegabytes = 10 * 1024 * 1024;
+
+QString Prose(int bytes) {
+    QString line = QStringLiteral("We stayed at the caf\u00e9 near the port.1 Write to me @ home, "
+                                  "<b>bold</b> &amp; more text here.\n");
+    QString out;
+    out.reserve(bytes + line.size());
+    while (out.size() < bytes)
+        out += line;
+    out.truncate(bytes);
+    return out;
+}
+
+struct Window {
+    QTemporaryDir dir;
+    TForm1 form{AppFiles{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
+                         dir.filePath("help.html")},
+                {},
+                std::make_shared<Desktop>()};
+    Window() {
+        form.resize(800, 600);
+        form.show();
+        QApplication::processEvents();
+    }
+    void Paint() { form.output->viewport()->repaint(); }
+};
+
+void BM_MakeWebPageClick(benchmark::State& state) {
+    Window w;
+    w.form.input->setPlainText(Prose(TenMegabytes));
+    for (auto _ : state) {
+        w.form.Button1Click();
+        w.Paint();
+    }
+    state.SetBytesProcessed(state.iterations() * TenMegabytes);
+}
+BENCHMARK(BM_MakeWebPageClick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QString WriteFile(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+void BM_DropTextFile(benchmark::State& state) {
+    Window w;
+    const QString path =
+        WriteFile(w.dir, "big.txt", QByteArray::fromStdString(BytesFromPane(Prose(TenMegabytes))));
+    for (auto _ : state) {
+        w.form.WMDropFiles(path);
+        w.form.input->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_DropTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DropPage(benchmark::State& state) {
+    Window w;
+    const QString path =
+        WriteFile(w.dir, "big.htm",
+                  QByteArray::fromStdString(WebPageFor(BytesFromPane(Prose(TenMegabytes)))));
+    for (auto _ : state) {
+        w.form.WMDropFiles(path);
+        w.Paint();
+    }
+}
+BENCHMARK(BM_DropPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SetPlainTextAlone(benchmark::State& state) {
+    Window w;
+    const QString text = PaneFromBytes(WebPageFor(BytesFromPane(Prose(TenMegabytes))));
+    for (auto _ : state) {
+        w.form.output->setPlainText(text);
+        w.Paint();
+    }
+}
+BENCHMARK(BM_SetPlainTextAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
