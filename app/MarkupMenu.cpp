@@ -62,8 +62,8 @@ MarkupMenu::~MarkupMenu() = default;
 
 void MarkupMenu::PopupMenu1Popup() {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    const auto shown = ShownPopupItems(
-        {FOutput->SelText().isEmpty(), clip && clip->hasText(), FOutput->CanUndo()});
+    const auto shown =
+        ShownPopupItems({FOutput->SelLength() == 0, clip && clip->hasText(), FOutput->CanUndo()});
     for (std::size_t i = 0; i < FItems.size(); ++i)
         FItems[i]->setVisible(shown[i]);
 }
