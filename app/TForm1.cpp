@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -303,11 +304,33 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     if (file.size() > MaxFileSize)
         return fail(QStringLiteral("The file is larger than 256 MB"));
     const BusyCursor busy(file.size());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (bytes.size() > MaxFileSize)
-        return fail(QStringLiteral("The file is larger than 256 MB"));
+    // Read in slices so a slow read shows its progress and can be called off; the pane is
+    // touched only once everything is in.
+    QProgressDialog progress(QStringLiteral("Loading %1").arg(info.fileName()),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    constexpr qint64 Slice = 4 * 1024 * 1024;
+    while (!file.atEnd()) {
+        const QByteArray slice = file.read(Slice);
+        if (slice.isEmpty() && file.error() != QFileDevice::NoError)
+            return fail(file.errorString());
+        if (slice.isEmpty())
+            break;
+        bytes += slice;
+        if (bytes.size() > MaxFileSize)
+            return fail(QStringLiteral("The file is larger than 256 MB"));
+        if (file.size() > Slice) {
+            progress.setValue(
+                static_cast<int>(bytes.size() * 1000 / std::max<qint64>(file.size(), 1)));
+            if (progress.wasCanceled())
+                return false;
+        }
+    }
+    progress.close();
     if (bytes.contains('\0'))
         return fail(QStringLiteral("It is not a text file (it holds NUL bytes)"));
 
