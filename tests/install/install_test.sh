@@ -1,0 +1,205 @@
+#!/bin/sh
+# Installs the build into a scratch prefix and checks the installed copy: its files, the
+# desktop entry, the manual page, the converter, and the window started, loading a text.
+#
+#   install_test.sh BUILD_DIR [CLOSE_WINDOW_TOOL]
+#
+# BINDIR, DATADIR, MANDIR (relative install folders) and VERSION come from the environment.
+set -eu
+
+build=$1
+close_window=${2:-}
+bindir=${BINDIR:-bin}
+datadir=${DATADIR:-share}
+mandir=${MANDIR:-share/man}
+
+work=$(mktemp -d)
+prefix=$work/prefix
+home=$work/home
+program=""
+xvfb=""
+
+cleanup() {
+    if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+show_log() {
+    if [ -s "$1" ]; then
+        echo "--- $1:" >&2
+        cat "$1" >&2
+    fi
+}
+
+# --- The files, and nothing else ---------------------------------------------------------
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    { show_log "$work/install.log"; fail "cmake --install"; }
+
+sort >"$work/expected" <<EOF
+$bindir/scrivlet
+$bindir/scrivlet-convert
+$datadir/applications/scrivlet.desktop
+$datadir/icons/hicolor/64x64/apps/scrivlet.png
+$datadir/icons/hicolor/scalable/apps/scrivlet.svg
+$datadir/scrivlet/help.html
+$mandir/man1/scrivlet-convert.1
+EOF
+(cd "$prefix" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$work/installed"
+diff -u "$work/expected" "$work/installed" || fail "the installed files differ from the list"
+for program in scrivlet scrivlet-convert; do
+    [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program is not executable"
+done
+echo "ok: $(wc -l <"$work/installed") files installed"
+
+# --- Desktop entry: valid, and naming what was installed ---------------------------------
+entry=$prefix/$datadir/applications/scrivlet.desktop
+desktop-file-validate "$entry" >"$work/validate.log" 2>&1 || true
+[ ! -s "$work/validate.log" ] || { show_log "$work/validate.log"; fail "desktop-file-validate"; }
+value() { sed -n "s/^$1=//p" "$entry"; }
+exec_program=$(value Exec | cut -d' ' -f1)
+[ -x "$prefix/$bindir/$exec_program" ] || fail "Exec names '$exec_program', which is not installed"
+[ "$(value Exec)" = "$exec_program %f" ] || fail "Exec does not take one file: $(value Exec)"
+[ -f "$prefix/$datadir/icons/hicolor/scalable/apps/$(value Icon).svg" ] ||
+    fail "Icon names '$(value Icon)', which is not in the hicolor theme"
+for type in text/plain text/html; do
+    value MimeType | tr ';' '\n' | grep -qx "$type" || fail "MimeType lacks $type"
+done
+echo "ok: desktop entry"
+
+# --- Manual page: renders without a warning ----------------------------------------------
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/scrivlet-convert.1" \
+    >"$work/man.txt" 2>"$work/man.err" || { show_log "$work/man.err"; fail "man"; }
+[ ! -s "$work/man.err" ] || { show_log "$work/man.err"; fail "man printed warnings"; }
+grep -q '^EXIT STATUS' "$work/man.txt" || fail "the manual page has no EXIT STATUS"
+echo "ok: manual page"
+
+# --- The installed converter -------------------------------------------------------------
+mkdir -p "$home"
+printf 'Garden Notes\r\nPlant the beans.\r\n' >"$home/notes.txt"
+convert=$prefix/$bindir/scrivlet-convert
+[ "$("$convert" --version)" = "scrivlet-convert ${VERSION:-}" ] || fail "--version"
+"$convert" "$home/notes.txt" -o "$work/notes.htm" || fail "scrivlet-convert exited with $?"
+grep -q '<title>GARDEN NOTES</title>' "$work/notes.htm" || fail "the page has no title"
+grep -q 'Plant the beans&#46;' "$work/notes.htm" || fail "the page lacks the text"
+status=0
+"$convert" "$work/missing.txt" -o "$work/missing.htm" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "a missing input gave exit status $status, not 1"
+echo "ok: scrivlet-convert"
+
+# --- The installed program -----------------------------------------------------------------
+# It must find its folder not writable, as in a real installation. Root writes anywhere, so
+# root runs it as the unprivileged user "nobody".
+run_as=""
+if [ "$(id -u)" -eq 0 ]; then
+    if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+        run_as="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+        chmod 755 "$work"
+        chown -R "$(id -u nobody):$(id -g nobody)" "$home"
+    fi
+else
+    chmod a-w "$prefix/$bindir"
+fi
+per_user=yes
+if [ -z "$run_as" ] && [ -w "$prefix/$bindir" ]; then
+    per_user=no
+    echo "skipped: the per-user folders (running as root without setpriv or user nobody)"
+fi
+
+config=$home/.config
+data=$home/.local/share
+runtime=$home/runtime
+
+# Starts the installed program on notes.txt in the background, with a scratch home and the
+# platform given as $1 (offscreen or xcb) and DISPLAY as $2; its pid goes to $program.
+start() {
+    # shellcheck disable=SC2086
+    $run_as env -i PATH="$PATH" LC_ALL=C.UTF-8 HOME="$home" XDG_CONFIG_HOME="$config" \
+        XDG_DATA_HOME="$data" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime" \
+        QT_QPA_PLATFORM="$1" DISPLAY="${2:-}" \
+        "$prefix/$bindir/scrivlet" "$home/notes.txt" >"$work/scrivlet.log" 2>&1 &
+    program=$!
+}
+
+alive() { kill -0 "$program" 2>/dev/null; }
+
+# Waits up to 10 s for the program to end; its exit status goes to $status.
+wait_for_end() {
+    i=0
+    while alive && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    alive && fail "scrivlet did not end after its window was closed"
+    status=0
+    wait "$program" || status=$?
+    program=""
+}
+
+reset_home() {
+    rm -rf "$config" "$data" "$runtime"
+    $run_as mkdir -m 700 "$runtime"
+}
+
+# Offscreen: it must come up, load and convert the file, and keep running. Nothing on that
+# platform can close the window from outside, so it is stopped afterwards.
+reset_home
+start offscreen
+if [ $per_user = yes ]; then
+    i=0
+    while [ ! -d "$config/scrivlet" ] || [ ! -d "$data/scrivlet" ]; do
+        alive || { show_log "$work/scrivlet.log"; fail "scrivlet ended at its start"; }
+        [ $i -lt 100 ] || fail "no per-user folders after 10 s"
+        sleep 0.1
+        i=$((i + 1))
+    done
+fi
+sleep 2
+alive || { show_log "$work/scrivlet.log"; fail "scrivlet offscreen ended by itself"; }
+kill "$program"
+wait "$program" 2>/dev/null || true
+program=""
+echo "ok: scrivlet started offscreen and kept running"
+
+# Under a virtual X server: a user's close, answered as the program asks. Here the program's
+# own closing runs: the settings must be written to the per-user folder.
+if ! command -v Xvfb >/dev/null || [ -z "$close_window" ]; then
+    echo "skipped: closing the window (needs Xvfb and Xlib)"
+    exit 0
+fi
+$run_as Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
+xvfb=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    [ $i -lt 100 ] || { show_log "$work/xvfb.log"; fail "Xvfb did not start"; }
+    sleep 0.1
+    i=$((i + 1))
+done
+display=:$(cat "$work/display")
+
+reset_home
+start xcb "$display"
+title="Ozmer Tavik Scrivlet"
+close() { $run_as env DISPLAY="$display" "$close_window" "$@"; }
+# The message that the file was opened; then the window, whose title names the loaded file;
+# then "Save, then Exit?", which the converted page brings up, answered No.
+close --exact --until-gone "$title" || { show_log "$work/scrivlet.log"; fail "no start message"; }
+close " $home/notes.txt" || { show_log "$work/scrivlet.log"; fail "no window showing notes.txt"; }
+close --exact "$title" || { show_log "$work/scrivlet.log"; fail "no question at closing"; }
+wait_for_end
+[ "$status" -eq 0 ] || { show_log "$work/scrivlet.log"; fail "scrivlet exited with $status"; }
+
+if [ $per_user = yes ]; then
+    [ -f "$config/scrivlet/scrivlet.ini" ] || fail "no settings in the per-user folder"
+    [ ! -e "$prefix/$bindir/scrivlet.ini" ] || fail "settings were written beside the program"
+else
+    [ -f "$prefix/$bindir/scrivlet.ini" ] || fail "no settings beside the program"
+fi
+[ -z "$(find "$prefix" "$home" -name temp.html)" ] || fail "the preview page was left behind"
+echo "ok: scrivlet loaded notes.txt under X and closed normally"
