@@ -66,6 +66,7 @@ std::string BytesFromPane(const QString& text) {
 QByteArray Utf8FromPane(const QString& text) {
     QString withBreaks = text;
     withBreaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    withBreaks.replace(QChar::LineSeparator, QLatin1Char('\n'));
     withBreaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     withBreaks.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return withBreaks.toUtf8();

@@ -2,11 +2,14 @@
 // panes, calls the Qt-free core, and writes the panes back.
 #include "app/TForm1.h"
 
+#include "ColMemo/ResultPaneRules.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/AppTitle.h"
 #include "app/ClipboardMark.h"
 #include "app/Desktop.h"
+#include "app/MarkupMenu.h"
 #include "app/PaneCodec.h"
+#include "app/PaneText.h"
 #include "app/SourceMemo.h"
 #include "app/convert/FileKind.h"
 #include "app/convert/MakePage.h"
@@ -141,6 +144,8 @@ void TForm1::CreateControls() {
     output->setObjectName(QStringLiteral("output"));
     output->setFont(DesignFont(QStringLiteral("Verdana"), 13));
     output->setAcceptDrops(false);
+    SetResultPaneRules(output->ColorRules());
+    new MarkupMenu(output, this);
 
     Splitter1->addWidget(input);
     Splitter1->addWidget(output);
@@ -360,12 +365,13 @@ void TForm1::OpenFClick() {
 }
 
 void TForm1::Button1Click() {
-    const QString sourceText = input->toPlainText();
+    const QString sourceText = PaneText(*input->document());
     const BusyCursor busy(sourceText.size());
     PaneLines source(BytesFromPane(sourceText));
     // The result pane's old text matters only to an empty source; any other conversion
     // clears it first.
-    PaneLines result(source.Count() == 0 ? BytesFromPane(output->toPlainText()) : std::string());
+    PaneLines result(source.Count() == 0 ? BytesFromPane(PaneText(*output->document()))
+                                         : std::string());
     const std::string firstLineBefore(source.Line(0));
 
     const bool converted = MakeWebPage(source, result);
@@ -387,7 +393,8 @@ void TForm1::Button1Click() {
 void TForm1::bCopyClick() {
     output->selectAll();
     auto* data = new QMimeData;
-    data->setText(output->toPlainText());
+    data->setText(
+        PaneText(*output->document()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     MarkAsOurs(*data);
     QApplication::clipboard()->setMimeData(data);
 }
@@ -430,7 +437,8 @@ void TForm1::HelpRequested() {
 }
 
 bool TForm1::WriteResultFile(const QString& fileName) {
-    const QString text = output->toPlainText();
+    // The raw text: plain-text export would turn no-break spaces into blanks.
+    const QString text = PaneText(*output->document());
     const QByteArray data = ResultEncoding == TextEncoding::Utf8
                                 ? Utf8FromPane(text)
                                 : QByteArray::fromStdString(BytesFromPane(text));

@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
 
 TEST_F(MainWindowTest, PagesGoOutInTheEncodingTheyCameIn) {
     const QByteArray utf8 = "<p>caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD</p>\r\n";
-    const QByteArray latin = "<p>caf\xE9\n</p>";
+    const QByteArray latin = "<p>caf\xE9\xA0\n</p>"; // with a no-break space
     WriteBytes("utf8.html", utf8);
     WriteBytes("latin.htm", latin);
     auto form = MakeWindow();
@@ -161,14 +161,14 @@ TEST_F(MainWindowTest, PagesGoOutInTheEncodingTheyCameIn) {
     Drop(*form, {Path("latin.htm")});
     Desk->SaveAnswers.push_back(Path("out-latin.htm"));
     form->SaveBClick();
-    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\r\n</p>");
+    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\xA0\r\n</p>");
 
     // Typed characters the code page cannot hold go out as references.
     form->output->moveCursor(QTextCursor::End);
     form->output->insertPlainText(QString::fromUtf8("\xE4\xB8\xAD"));
     Desk->SaveAnswers.push_back(Path("out-latin.htm"));
     form->SaveBClick();
-    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\r\n</p>&#20013;");
+    EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\xA0\r\n</p>&#20013;");
 }
 
 TEST_F(MainWindowTest, CopySaveAndPreview) {
