@@ -3,7 +3,7 @@
 set -eu
 
 packages="g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-desktop-file-utils man-db"
+desktop-file-utils man-db xvfb"
 
 missing=""
 for p in $packages; do
