@@ -2,6 +2,7 @@
 #include "app/ReplaceDialog.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/BusyCursor.h"
 #include "app/PaneText.h"
 #include "app/commands/FindReplace.h"
 
@@ -144,6 +145,7 @@ void ReplaceDialog::Repl1Replace(bool replaceAll) {
     }
     // Every occurrence in one edit: the same text, caret and undo state as replacing them one
     // by one, in time linear in the text.
+    const BusyCursor busy(text.size());
     const ReplaceAllResult all = ReplaceAll(U16(text), sel, U16(find), U16(replace));
     if (all.count == 0)
         return;

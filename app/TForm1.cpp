@@ -5,6 +5,7 @@
 #include "ColMemo/ResultPaneRules.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/AppTitle.h"
+#include "app/BusyCursor.h"
 #include "app/ClipboardMark.h"
 #include "app/Desktop.h"
 #include "app/MarkupMenu.h"
@@ -42,9 +43,6 @@ namespace {
 
 // Files above this size are refused: a pane holding them would no longer be usable.
 constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
-// Work on more text than this shows the busy pointer.
-constexpr qint64 BusyThreshold = 5ll * 1024 * 1024;
-
 QFont DesignFont(const QString& family, int pixels, bool bold = false) {
     QFont f;
     f.setFamilies({family, QStringLiteral("DejaVu Sans")});
@@ -60,22 +58,6 @@ QString Native(const QString& path) {
 QString FolderOf(const QString& fileName) {
     return QFileInfo(fileName).absolutePath();
 }
-
-// The busy pointer for as long as the guard lives, when the work is large.
-class BusyCursor {
-public:
-    explicit BusyCursor(qint64 size) : Active(size > BusyThreshold) {
-        if (Active)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyCursor() {
-        if (Active)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool Active;
-};
 
 QString PerUserFile(QStandardPaths::StandardLocation where, const QString& name) {
     const QString dir = QStandardPaths::writableLocation(where);
