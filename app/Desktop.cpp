@@ -19,7 +19,7 @@ QString Title() {
 } // namespace
 
 QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
-    QFileDialog dialog(parent, QString(), folder);
+    QFileDialog dialog(parent, QStringLiteral("Open"), folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Text (DOS,ASCII) (*.txt)")});
@@ -31,7 +31,7 @@ QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
 }
 
 QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name) {
-    QFileDialog dialog(parent, QString(), folder);
+    QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(
