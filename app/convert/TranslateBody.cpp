@@ -208,20 +208,23 @@ private:
 #if defined(__SSE2__)
         const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), at = _mm_set1_epi8('@'),
                       dot = _mm_set1_epi8('.'), lf = _mm_set1_epi8('\n');
-        while (pos + 16 <= N) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+        const auto candidates = [&](std::size_t at16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at16));
             const __m128i hits = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dot)),
                              _mm_cmpeq_epi8(v, lf)));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
+        };
+        while (pos + 32 <= N) {
+            std::uint32_t mask = candidates(pos) | (candidates(pos + 16) << 16);
             while (mask) {
                 const std::size_t i = pos + static_cast<std::size_t>(__builtin_ctz(mask));
                 if (T.Class[t[i]] != Plain)
                     return i;
                 mask &= mask - 1;
             }
-            pos += 16;
+            pos += 32;
         }
 #endif
         while (pos < N && T.Class[t[pos]] == Plain)
