@@ -3,6 +3,8 @@
 
 #include "app/convert/Windows1252.h"
 
+#include <array>
+
 namespace scrivlet {
 
 namespace {
@@ -22,18 +24,25 @@ QString NormalizeBreaks(QString text) {
 } // namespace
 
 QString PaneFromBytes(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = Win1252ToUnicode(static_cast<unsigned char>(b));
+        return t;
+    }();
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));
-    QChar* d = out.data();
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
     qsizetype n = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            if (i + 1 < size && bytes[i + 1] == '\n')
                 ++i;
-            d[n++] = QLatin1Char('\n');
+            d[n++] = u'\n';
         } else {
-            d[n++] = QChar(Win1252ToUnicode(b));
+            d[n++] = table[b];
         }
     }
     out.truncate(n);

@@ -1,5 +1,5 @@
 // The main window's long operations on 10 MB: converting, and loading a text file and a
-// page (drop), each until the result pane has painted; loading is set against
+// page (drop), each until the pane has painted; loading is set against
 // QPlainTextEdit::setPlainText of the same text alone.
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/Desktop.h"
@@ -95,5 +95,19 @@ void BM_SetPlainTextAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetPlainTextAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+namespace {
+
+void BM_SetPlainTextAloneSource(benchmark::State& state) {
+    Window w;
+    const QString text = Prose(TenMegabytes);
+    for (auto _ : state) {
+        w.form.input->setPlainText(text);
+        w.form.input->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_SetPlainTextAloneSource)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
