@@ -11,6 +11,7 @@
 #include "app/MarkupMenu.h"
 #include "app/PaneCodec.h"
 #include "app/PaneText.h"
+#include "app/SlicedText.h"
 #include "app/SourceMemo.h"
 #include "app/convert/FileKind.h"
 #include "app/convert/MakePage.h"
@@ -323,11 +324,24 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
 
     TextEncoding encoding = TextEncoding::Windows1252;
     const QString text = PaneFromFileBytes(bytes, &encoding);
-    pane->setPlainText(text);
+    if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
+        return false;
     pane->document()->setModified(false);
     if (pane == output)
         ResultEncoding = encoding;
     return true;
+}
+
+bool TForm1::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label) {
+    const BusyCursor busy(text.size());
+    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    return SetPaneText(*pane, text, [&](int permille) {
+        progress.setValue(permille);
+        return !progress.wasCanceled();
+    });
 }
 
 void TForm1::EnableResultButtons() {
@@ -358,13 +372,15 @@ void TForm1::Button1Click() {
 
     const bool converted = MakeWebPage(source, result);
 
+    // Called off while the page was being shown: neither pane has changed.
+    if (!SetPaneWithProgress(output, PaneFromBytes(result.Text()), QStringLiteral("Converting")))
+        return;
     if (source.Line(0) != firstLineBefore) {
         // Only the promotional line changes the source pane.
         QTextCursor c(input->document()->firstBlock());
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         c.insertText(PaneFromBytes(source.Line(0)));
     }
-    output->setPlainText(PaneFromBytes(result.Text()));
     output->document()->setModified(true);
     if (converted) {
         ResultEncoding = TextEncoding::Windows1252;

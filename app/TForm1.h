@@ -89,6 +89,9 @@ private:
     // it cannot be read or is no text.
     bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);
     void EnableResultButtons();
+    // Replaces a pane's text; a large text shows progress and can be called off, leaving the
+    // pane as it was (false).
+    bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
     void LoadCommandLineFile();
 
     AppFiles FFiles;
