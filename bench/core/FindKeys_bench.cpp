@@ -1,5 +1,6 @@
 // Speed of the key scanner with the three rules of the result pane, and its heap use per paint.
 #include "ColMemo/FindKeys.h"
+#include "ColMemo/ResultPaneRules.h"
 
 #include "ColMemo/TDrawRules.h"
 #include "ColMemo/TKeyScanHost.h"
@@ -74,15 +75,7 @@ struct ResultPane {
     TKeyDescrList KeyList;
 
     ResultPane() {
-        TColorRule& Tags = Rules.Add();
-        Tags.KeyBegEndLst = {"<;>"};
-        TColorRule& Name = Rules.Add();
-        Name.KeyBegEndLst = {"Ozmer;Tavik"};
-        Name.ZOrder = 1;
-        Name.DefKeyColor = clNavy;
-        TColorRule& Capitals = Rules.Add();
-        Capitals.KeyBegEndLst = {"OZMER;TAVIK"};
-        Capitals.DefKeyColor = clNavy;
+        SetResultPaneRules(Rules);
         Rules.PrepareRules();
     }
 
