@@ -44,6 +44,7 @@ namespace {
 
 // Files above this size are refused: a pane holding them would no longer be usable.
 constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+
 QFont DesignFont(const QString& family, int pixels, bool bold = false) {
     QFont f;
     f.setFamilies({family, QStringLiteral("DejaVu Sans")});
