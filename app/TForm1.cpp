@@ -237,7 +237,7 @@ bool TForm1::event(QEvent* e) {
             // The stored size is the outer one; take the frame off once it is known.
             OuterSizeFixed = true;
             const QSize frame = frameGeometry().size() - geometry().size();
-            if (!frame.isEmpty() && size() == DesignedGeometry.size())
+            if ((frame.width() > 0 || frame.height() > 0) && size() == DesignedGeometry.size())
                 resize(DesignedGeometry.size() - frame);
         }
     }
