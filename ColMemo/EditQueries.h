@@ -44,6 +44,8 @@ public:
     // Top-left corner of the character; negative above or left of the client area;
     // (-1, -1) for a position past the end of the text.
     virtual TTextPoint PosFromChar(std::int32_t Pos) const = 0;
+    // The vertical coordinate of PosFromChar, for callers that need no more.
+    virtual double CharTop(std::int32_t Pos) const { return PosFromChar(Pos).Y; }
     // The character under the point (not the nearest caret position) and its line.
     virtual TCharAtPoint CharFromPos(double X, double Y) const = 0;
 

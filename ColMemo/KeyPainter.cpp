@@ -27,7 +27,7 @@ TKeyPainter::TKeyPainter() : TextCopy(InitialTextCopySize, '\0') {
 }
 
 void TKeyPainter::PaintKeys(bool CurrentLineOnly, TEditQueries& Edit, TDrawSurface& Canvas) {
-    if (!CanLocateChars || !Edit.CanPaint() || (ColorRules.Count() == 0 && !HotSpot.Active))
+    if (!HasWork() || !Edit.CanPaint())
         return;
     const std::int32_t S0 = Edit.SelStart();
     const std::int32_t L0 = Edit.SelLength();
@@ -212,9 +212,9 @@ void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Backgrou
         if (R.KeyEnd >= VacantKey || R.KeyZOrder >= zoSelection)
             continue;
         const TTextPoint P1 = Edit.PosFromChar(R.KeyStart);
-        const TTextPoint P2 = Edit.PosFromChar(R.KeyEnd);
+        const double Y2 = Edit.CharTop(R.KeyEnd);
 
-        if (P2.Y <= P1.Y) {
+        if (Y2 <= P1.Y) {
             std::string_view Text = TextOf(Edit, R.KeyStart, R.KeyEnd);
             if (R.IsKeyword == 1 && OnDrawKey) {
                 const std::string Key(Text);
@@ -258,7 +258,7 @@ void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Backgrou
             if (S < 0 || S >= FTextLength)
                 break;
             const TTextPoint P = Edit.PosFromChar(S);
-            if (P.Y >= P2.Y)
+            if (P.Y >= Y2)
                 break;
             // Lines above the client area are drawn where they are (the surface clips them)
             // rather than ending the walk, so the run's visible lines keep their colour.

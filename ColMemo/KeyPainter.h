@@ -70,6 +70,9 @@ public:
     std::int32_t SavedLineCount = 0;
     std::int32_t SavedTextEnd = 0;
 
+    // Whether a paint has anything to find, whatever the control's state.
+    bool HasWork() const { return CanLocateChars && (ColorRules.Count() > 0 || HotSpot.Active); }
+
     // Finds and draws the keys of the visible lines, or of the caret's line only.
     void PaintKeys(bool CurrentLineOnly, TEditQueries& Edit, TDrawSurface& Canvas);
 

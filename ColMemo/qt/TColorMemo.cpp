@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -133,18 +134,24 @@ void TColorMemo::PaintKeys(bool CurrentLineOnly) {
 }
 
 void TColorMemo::paintEvent(QPaintEvent* e) {
+    const bool Keys = FPainter.HasWork() && FQueries.CanPaint();
+    if (Keys || FQueries.KeepingShapes()) {
+        FQueries.Refresh();
+        FQueries.KeepShapes(Keys);
+    }
     QPlainTextEdit::paintEvent(e);
     QPainter Painter(viewport());
-    FQueries.Refresh();
-    FSurface.Attach(&Painter);
+    FSurface.Attach(&Painter, QRectF(e->rect()));
     FInPaint = true;
     struct TDetach {
         TColorMemo& Memo;
+        QPainter& Painter;
         ~TDetach() {
             Memo.FInPaint = false;
             Memo.FSurface.Detach();
+            Memo.FQueries.ReleaseShapes(Painter);
         }
-    } Detach{*this};
+    } Detach{*this, Painter};
     // Whatever the base class repainted is coloured again, so a paint always looks at all
     // visible lines.
     PaintKeys(false);

@@ -6,8 +6,8 @@
 #include "app/convert/Windows1252.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPlainTextDocumentLayout>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -32,18 +32,42 @@ std::int32_t TMemoQueries::StartOf(const QTextBlock& Block) {
     return Block.position() + Block.blockNumber();
 }
 
+// Block positions and row numbers are looked up in the document's tree once per paint, for
+// the first block in view; the others follow by counting.
+void TMemoQueries::Number(std::size_t From) {
+    if (From >= FPlaced.size())
+        return;
+    const QTextBlock& First = FPlaced[From].Block;
+    int Doc = First.position();
+    int Count = First.blockNumber();
+    std::int32_t Row = First.firstLineNumber();
+    for (std::size_t i = From; i < FPlaced.size(); ++i) {
+        TPlacedBlock& P = FPlaced[i];
+        P.DocStart = Doc;
+        P.Start = Doc + Count;
+        P.FirstRow = Row;
+        Doc += P.Block.length();
+        ++Count;
+        Row += P.Block.lineCount();
+    }
+}
+
 void TMemoQueries::Refresh() {
     FPlaced.clear();
     FFirst = 0;
+    // Before the control is shown its rows do not have their final width yet.
+    if (!FMemo.isVisible())
+        return;
     const QPointF Offset = FMemo.contentOffset();
     FLeft = Offset.x();
     const double Bottom = FMemo.viewport()->height();
     double Top = Offset.y();
     for (QTextBlock B = FMemo.firstVisibleBlock(); B.isValid() && Top <= Bottom; B = B.next()) {
         const double Height = FMemo.blockBoundingRect(B).height();
-        FPlaced.push_back({B, StartOf(B), B.firstLineNumber(), Top, Height});
+        FPlaced.push_back({B, 0, 0, 0, Top, Height});
         Top += Height;
     }
+    Number(0);
 }
 
 void TMemoQueries::PrepareLookBack(std::int32_t Lines) {
@@ -52,53 +76,100 @@ void TMemoQueries::PrepareLookBack(std::int32_t Lines) {
     // Lay out enough blocks above the view for the look-back rows; their row counts settle
     // here, before any line number is handed out.
     std::int32_t Rows = 0;
-    QTextBlock B = FPlaced.front().Block.previous();
     double Top = FPlaced.front().Top;
     std::vector<TPlacedBlock> Above;
-    for (; B.isValid() && Rows < Lines; B = B.previous()) {
+    for (QTextBlock B = FPlaced.front().Block.previous(); B.isValid() && Rows < Lines;
+         B = B.previous()) {
         const double Height = FMemo.blockBoundingRect(B).height();
         Top -= Height;
-        Above.push_back({B, StartOf(B), 0, Top, Height});
+        Above.push_back({B, 0, 0, 0, Top, Height});
         Rows += B.lineCount();
     }
     if (Above.empty())
         return;
     FPlaced.insert(FPlaced.begin(), Above.rbegin(), Above.rend());
     FFirst = Above.size();
-    NumberRows();
+    Number(0);
 }
 
-void TMemoQueries::NumberRows() {
-    for (TPlacedBlock& P : FPlaced)
-        P.FirstRow = P.Block.firstLineNumber();
-}
-
-void TMemoQueries::EnsureLayout(const QTextBlock& Block) const {
-    if (Block.layout() && Block.layout()->lineCount() > 0)
+void TMemoQueries::KeepShapes(bool Keep) {
+    FKeeping = Keep;
+    if (!Keep)
         return;
-    if (auto* Layout = qobject_cast<QPlainTextDocumentLayout*>(FMemo.document()->documentLayout()))
-        Layout->ensureBlockLayout(Block);
+    for (const TPlacedBlock& P : FPlaced) {
+        const bool Known = std::any_of(FKept.begin(), FKept.end(), [&](const QTextCursor& C) {
+            return C.position() == P.DocStart;
+        });
+        QTextLayout* Layout = P.Block.layout();
+        if (Known || !Layout)
+            continue;
+        Layout->setCacheEnabled(true);
+        QTextCursor Cursor(P.Block);
+        Cursor.setKeepPositionOnInsert(true);
+        FKept.push_back(Cursor);
+    }
+}
+
+void TMemoQueries::ReleaseShapes(QPainter& Painter) {
+    // Cursors follow the text through edits; one that no longer stands at the start of a
+    // block in view lets its block go. A block merged away took its layout with it.
+    std::vector<int> Seen;
+    for (auto It = FKept.begin(); It != FKept.end();) {
+        const int At = It->position();
+        const bool InView = std::any_of(FPlaced.begin(), FPlaced.end(),
+                                        [&](const TPlacedBlock& P) { return P.DocStart == At; });
+        const bool Twice = std::find(Seen.begin(), Seen.end(), At) != Seen.end();
+        if (FKeeping && InView && !Twice) {
+            Seen.push_back(At);
+            ++It;
+            continue;
+        }
+        if (QTextLayout* Layout = It->block().layout(); Layout && !Twice) {
+            Layout->setCacheEnabled(false);
+            // Drawing frees what a layout without cache holds; a clip above its first line
+            // draws nothing.
+            Layout->draw(&Painter, QPointF(0, 0), {}, QRectF(0, -16, 1, 1));
+        }
+        It = FKept.erase(It);
+    }
+}
+
+const QTextLayout* TMemoQueries::Rows(const QTextBlock& Block) const {
+    QTextLayout* Layout = Block.layout();
+    if (Layout && Layout->lineCount() > 0)
+        return Layout;
+    // A block not laid out counts as one row; laying it out before the control is shown, or
+    // just to be asked about it, would leave the document layout with a false widest line.
+    if (Block.lineCount() <= 1 || !FMemo.isVisible())
+        return nullptr;
+    if (auto* DocLayout =
+            qobject_cast<QPlainTextDocumentLayout*>(FMemo.document()->documentLayout()))
+        DocLayout->ensureBlockLayout(Block);
+    return Layout && Layout->lineCount() > 0 ? Layout : nullptr;
 }
 
 int TMemoQueries::RowOf(const QTextBlock& Block, int InBlock) const {
-    EnsureLayout(Block);
-    const QTextLayout* Layout = Block.layout();
-    if (!Layout || Layout->lineCount() == 0)
+    const QTextLayout* Layout = Rows(Block);
+    if (!Layout)
         return 0;
     const QTextLine Line = Layout->lineForTextPosition(InBlock);
     return Line.isValid() ? Line.lineNumber() : Layout->lineCount() - 1;
 }
 
+const TMemoQueries::TPlacedBlock* TMemoQueries::PlacedAt(std::int32_t Pos) const {
+    if (FPlaced.empty() || Pos < FPlaced.front().Start)
+        return nullptr;
+    const auto It =
+        std::upper_bound(FPlaced.begin(), FPlaced.end(), Pos,
+                         [](std::int32_t P, const TPlacedBlock& B) { return P < B.Start; });
+    const TPlacedBlock& P = *std::prev(It);
+    return Pos <= P.Start + P.Block.length() ? &P : nullptr;
+}
+
 QTextBlock TMemoQueries::BlockAt(std::int32_t Pos, std::int32_t& Start) const {
-    if (!FPlaced.empty() && Pos >= FPlaced.front().Start) {
-        const TPlacedBlock& Last = FPlaced.back();
-        if (Pos < Last.Start + Last.Block.length() + 1) {
-            const auto It =
-                std::upper_bound(FPlaced.begin(), FPlaced.end(), Pos,
-                                 [](std::int32_t P, const TPlacedBlock& B) { return P < B.Start; });
-            Start = std::prev(It)->Start;
-            return std::prev(It)->Block;
-        }
+    if (const TPlacedBlock* P = PlacedAt(Pos)) {
+        Start = P->Start;
+        return P->Block;
     }
     // The last block whose first position is at or before Pos.
     const QTextDocument* Doc = FMemo.document();
@@ -118,22 +189,23 @@ QTextBlock TMemoQueries::BlockAt(std::int32_t Pos, std::int32_t& Start) const {
 
 TMemoQueries::TSpot TMemoQueries::Locate(std::int32_t Pos) const {
     TSpot Spot;
-    Spot.Block = BlockAt(Pos, Spot.BlockStart);
-    Spot.InBlock = std::clamp(Pos - Spot.BlockStart, 0, Spot.Block.length() - 1);
-    for (const TPlacedBlock& P : FPlaced) {
-        if (P.Start == Spot.BlockStart) {
-            Spot.Placed = true;
-            Spot.Origin = QPointF(FLeft, P.Top);
-            break;
-        }
+    if (const TPlacedBlock* P = PlacedAt(Pos)) {
+        Spot.Block = P->Block;
+        Spot.BlockStart = P->Start;
+        Spot.FirstRow = P->FirstRow;
+        Spot.Placed = true;
+        Spot.Origin = QPointF(FLeft, P->Top);
+    } else {
+        Spot.Block = BlockAt(Pos, Spot.BlockStart);
+        Spot.FirstRow = -1;
     }
+    Spot.InBlock = std::clamp(Pos - Spot.BlockStart, 0, Spot.Block.length() - 1);
     return Spot;
 }
 
 bool TMemoQueries::Placed(int DocPos, QTextBlock& Block, QPointF& Origin) const {
     for (const TPlacedBlock& P : FPlaced) {
-        const int From = P.Block.position();
-        if (DocPos >= From && DocPos < From + P.Block.length()) {
+        if (DocPos >= P.DocStart && DocPos < P.DocStart + P.Block.length()) {
             Block = P.Block;
             Origin = QPointF(FLeft, P.Top);
             return true;
@@ -203,16 +275,15 @@ QString TMemoQueries::Characters(std::int32_t From, std::int32_t Count) const {
 
 std::int32_t TMemoQueries::LineCount() const {
     const QTextBlock Last = FMemo.document()->lastBlock();
-    const std::int32_t Rows = Last.firstLineNumber() + Last.lineCount();
+    const std::int32_t Count = Last.firstLineNumber() + Last.lineCount();
     // An empty last block is what follows a final line break: no line of its own.
-    return Last.length() <= 1 ? Rows - 1 : Rows;
+    return Last.length() <= 1 ? Count - 1 : Count;
 }
 
 std::int32_t TMemoQueries::FirstVisibleLine() const {
     // The topmost row wholly inside the view.
     for (std::size_t i = FFirst; i < FPlaced.size(); ++i) {
         const TPlacedBlock& P = FPlaced[i];
-        EnsureLayout(P.Block);
         const QTextLayout* Layout = P.Block.layout();
         for (int Row = 0; Layout && Row < Layout->lineCount(); ++Row) {
             if (P.Top + Layout->lineAt(Row).y() >= -0.5)
@@ -223,18 +294,30 @@ std::int32_t TMemoQueries::FirstVisibleLine() const {
 }
 
 std::int32_t TMemoQueries::LineIndex(std::int32_t Line) const {
+    if (Line < 0)
+        return -1;
+    if (!FPlaced.empty() && Line >= FPlaced.front().FirstRow &&
+        Line < FPlaced.back().FirstRow + FPlaced.back().Block.lineCount()) {
+        const auto It =
+            std::upper_bound(FPlaced.begin(), FPlaced.end(), Line,
+                             [](std::int32_t L, const TPlacedBlock& B) { return L < B.FirstRow; });
+        const TPlacedBlock& P = *std::prev(It);
+        const QTextLayout* Layout = Rows(P.Block);
+        const int Row = Line - P.FirstRow;
+        return P.Start +
+               (Layout && Row < Layout->lineCount() ? Layout->lineAt(Row).textStart() : 0);
+    }
     const QTextDocument* Doc = FMemo.document();
     const QTextBlock Last = Doc->lastBlock();
-    if (Line < 0 || Line >= Last.firstLineNumber() + Last.lineCount())
+    if (Line >= Last.firstLineNumber() + Last.lineCount())
         return -1;
     QTextBlock Block = Doc->findBlockByLineNumber(Line);
     if (!Block.isValid())
         return -1;
-    if (!Block.layout() || Block.layout()->lineCount() == 0) {
-        EnsureLayout(Block);
+    const bool WasLaidOut = Block.layout() && Block.layout()->lineCount() > 0;
+    const QTextLayout* Layout = Rows(Block);
+    if (Layout && !WasLaidOut) // laying it out may have changed its row count
         Block = Doc->findBlockByLineNumber(Line);
-    }
-    const QTextLayout* Layout = Block.layout();
     const int Row = Line - Block.firstLineNumber();
     const int InBlock =
         Layout && Row >= 0 && Row < Layout->lineCount() ? Layout->lineAt(Row).textStart() : 0;
@@ -243,9 +326,8 @@ std::int32_t TMemoQueries::LineIndex(std::int32_t Line) const {
 
 std::int32_t TMemoQueries::LineLength(std::int32_t Pos) const {
     const TSpot Spot = Locate(Pos);
-    EnsureLayout(Spot.Block);
-    const QTextLayout* Layout = Spot.Block.layout();
-    if (!Layout || Layout->lineCount() == 0)
+    const QTextLayout* Layout = Rows(Spot.Block);
+    if (!Layout)
         return Spot.Block.length() - 1;
     return Layout->lineAt(RowOf(Spot.Block, Spot.InBlock)).textLength();
 }
@@ -253,29 +335,43 @@ std::int32_t TMemoQueries::LineLength(std::int32_t Pos) const {
 std::int32_t TMemoQueries::LineFromChar(std::int32_t Pos) const {
     const TSpot Spot = Locate(Pos);
     const int Row = RowOf(Spot.Block, Spot.InBlock);
-    return Spot.Block.firstLineNumber() + Row;
+    return (Spot.Placed ? Spot.FirstRow : Spot.Block.firstLineNumber()) + Row;
 }
 
 TTextPoint TMemoQueries::PosFromChar(std::int32_t Pos) const {
     if (Pos < 0 || Pos >= TextLength())
         return {-1, -1};
     const TSpot Spot = Locate(Pos);
-    const int Row = RowOf(Spot.Block, Spot.InBlock);
-    const QTextLine Line = Spot.Block.layout()->lineAt(Row);
-    const double X = FLeft + (Line.isValid() ? Line.cursorToX(Spot.InBlock) : 0);
+    const QTextLayout* Layout = Rows(Spot.Block);
+    const QTextLine Line = Layout ? Layout->lineAt(RowOf(Spot.Block, Spot.InBlock)) : QTextLine();
+    const double X = FLeft + (Line.isValid() ? Line.cursorToX(Spot.InBlock)
+                                             : FMemo.document()->documentMargin());
+    return {X, Top(Spot, Line)};
+}
+
+double TMemoQueries::CharTop(std::int32_t Pos) const {
+    if (Pos < 0 || Pos >= TextLength())
+        return -1;
+    const TSpot Spot = Locate(Pos);
+    const QTextLayout* Layout = Rows(Spot.Block);
+    return Top(Spot, Layout ? Layout->lineAt(RowOf(Spot.Block, Spot.InBlock)) : QTextLine());
+}
+
+double TMemoQueries::Top(const TSpot& Spot, const QTextLine& Line) const {
     const double LineY = Line.isValid() ? Line.y() : 0;
     if (Spot.Placed)
-        return {X, Spot.Origin.y() + LineY};
+        return Spot.Origin.y() + LineY;
     // Far outside the view only the side matters: count rows from the nearest block in view.
     if (FPlaced.empty())
-        return {X, -LineHeight()};
-    const std::int32_t Number = Spot.Block.firstLineNumber() + Row;
+        return -LineHeight();
+    const std::int32_t Number =
+        Spot.Block.firstLineNumber() + (Line.isValid() ? Line.lineNumber() : 0);
     const TPlacedBlock& Front = FPlaced.front();
     if (Number < Front.FirstRow)
-        return {X, Front.Top - (Front.FirstRow - Number) * LineHeight()};
+        return Front.Top - (Front.FirstRow - Number) * LineHeight();
     const TPlacedBlock& Back = FPlaced.back();
-    return {X, Back.Top + Back.Height +
-                   (Number - Back.FirstRow - Back.Block.lineCount()) * LineHeight()};
+    return Back.Top + Back.Height +
+           (Number - Back.FirstRow - Back.Block.lineCount()) * LineHeight();
 }
 
 TCharAtPoint TMemoQueries::CharFromPos(double X, double Y) const {
@@ -284,14 +380,13 @@ TCharAtPoint TMemoQueries::CharFromPos(double X, double Y) const {
     auto It = std::find_if(FPlaced.begin() + static_cast<std::ptrdiff_t>(FFirst), FPlaced.end(),
                            [Y](const TPlacedBlock& P) { return Y < P.Top + P.Height; });
     const TPlacedBlock& P = It == FPlaced.end() ? FPlaced.back() : *It;
-    EnsureLayout(P.Block);
     const QTextLayout* Layout = P.Block.layout();
+    if (!Layout || Layout->lineCount() == 0)
+        return {P.Start, P.FirstRow};
     int Row = 0;
-    while (Layout && Row + 1 < Layout->lineCount() && P.Top + Layout->lineAt(Row + 1).y() <= Y)
+    while (Row + 1 < Layout->lineCount() && P.Top + Layout->lineAt(Row + 1).y() <= Y)
         ++Row;
-    int InBlock = 0;
-    if (Layout && Layout->lineCount() > 0)
-        InBlock = Layout->lineAt(Row).xToCursor(X - FLeft, QTextLine::CursorOnCharacter);
+    const int InBlock = Layout->lineAt(Row).xToCursor(X - FLeft, QTextLine::CursorOnCharacter);
     return {P.Start + InBlock, P.FirstRow + Row};
 }
 

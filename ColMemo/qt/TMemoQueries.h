@@ -6,8 +6,12 @@
 #include <QPointF>
 #include <QString>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLine>
 
 #include <vector>
+
+class QPainter;
 
 namespace scrivlet {
 
@@ -22,6 +26,14 @@ public:
 
     void Refresh();
 
+    // The edit control's drawing throws a block's shaped text away once drawn. While kept,
+    // the blocks in view hold it from one paint to the next, for the key pass and for the
+    // edit control's own drawing; blocks that left the view, or all of them when no longer
+    // kept, let it go at the release.
+    bool KeepingShapes() const { return !FKept.empty(); }
+    void KeepShapes(bool Keep);
+    void ReleaseShapes(QPainter& Painter);
+
     bool CanPaint() const override;
     std::int32_t TextLength() const override;
     void CopyText(std::int32_t From, std::int32_t Count, char* Dest) const override;
@@ -31,6 +43,7 @@ public:
     std::int32_t LineLength(std::int32_t Pos) const override;
     std::int32_t LineFromChar(std::int32_t Pos) const override;
     TTextPoint PosFromChar(std::int32_t Pos) const override;
+    double CharTop(std::int32_t Pos) const override;
     TCharAtPoint CharFromPos(double X, double Y) const override;
     double ClientBottom() const override;
     double LineHeight() const override;
@@ -48,6 +61,7 @@ public:
         QTextBlock Block;
         int InBlock = 0;
         std::int32_t BlockStart = 0; // position of the block's first character
+        std::int32_t FirstRow = 0;   // the number of its first row, for a block in view
         bool Placed = false;
         QPointF Origin;
     };
@@ -62,22 +76,28 @@ public:
 private:
     struct TPlacedBlock {
         QTextBlock Block;
-        std::int32_t Start; // position of its first character
+        int DocStart;       // document position of its first character
+        std::int32_t Start; // the same counted with CR LF line breaks
         std::int32_t FirstRow;
         double Top;
         double Height;
     };
 
+    void Number(std::size_t From);
+    const TPlacedBlock* PlacedAt(std::int32_t Pos) const;
     QTextBlock BlockAt(std::int32_t Pos, std::int32_t& Start) const;
+    double Top(const TSpot& Spot, const QTextLine& Line) const;
     static std::int32_t StartOf(const QTextBlock& Block);
-    void EnsureLayout(const QTextBlock& Block) const;
+    // The block's rows; null for a block that counts as one row without a layout.
+    const QTextLayout* Rows(const QTextBlock& Block) const;
     int RowOf(const QTextBlock& Block, int InBlock) const;
-    void NumberRows();
 
     TColorMemo& FMemo;
     std::vector<TPlacedBlock> FPlaced; // in document order, the first visible one at FFirst
     std::size_t FFirst = 0;
     double FLeft = 0;
+    std::vector<QTextCursor> FKept; // at the start of each kept block
+    bool FKeeping = false;
 };
 
 } // namespace scrivlet

@@ -7,10 +7,10 @@
 #include "app/convert/Windows1252.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scrivlet {
@@ -52,6 +52,42 @@ QString TQtDrawSurface::TextFor(std::int32_t Pos, const char* Text, std::int32_t
     return S;
 }
 
+const TQtDrawSurface::TRowGlyphs& TQtDrawSurface::RowGlyphs(std::int32_t BlockStart,
+                                                            const QTextLine& Line, QPointF Origin) {
+    const int Row = Line.lineNumber();
+    for (auto It = FRows.rbegin(); It != FRows.rend(); ++It)
+        if (It->BlockStart == BlockStart && It->Row == Row)
+            return *It;
+    FRows.push_back({BlockStart, Row, Origin, Line.glyphRuns()});
+    return FRows.back();
+}
+
+void TQtDrawSurface::Gather(const TRowGlyphs& Row, double X1, double X2, const QColor& Color) {
+    // A character's glyphs start where its cell starts.
+    const double From = std::min(X1, X2) - Row.Origin.x() - 0.01;
+    const double To = std::max(X1, X2) - Row.Origin.x() - 0.01;
+    for (const QGlyphRun& Run : Row.Runs) {
+        const QList<QPointF> Positions = Run.positions();
+        const QList<quint32> Glyphs = Run.glyphIndexes();
+        TGlyphBatch* Batch = nullptr;
+        for (qsizetype i = 0; i < Positions.size(); ++i) {
+            if (Positions[i].x() < From || Positions[i].x() >= To)
+                continue;
+            if (!Batch) {
+                const QRawFont Font = Run.rawFont();
+                auto It = std::find_if(FBatches.begin(), FBatches.end(), [&](const TGlyphBatch& B) {
+                    return B.Color == Color.rgba() && B.Font == Font;
+                });
+                if (It == FBatches.end())
+                    It = FBatches.insert(FBatches.end(), TGlyphBatch{Font, Color.rgba(), {}, {}});
+                Batch = &*It;
+            }
+            Batch->Glyphs.append(Glyphs[i]);
+            Batch->Positions.append(Positions[i] + Row.Origin);
+        }
+    }
+}
+
 void TQtDrawSurface::DrawText(TTextPoint At, std::int32_t Pos, const char* Text, std::int32_t Len) {
     if (!FPainter || Len <= 0)
         return;
@@ -62,24 +98,38 @@ void TQtDrawSurface::DrawText(TTextPoint At, std::int32_t Pos, const char* Text,
     TRowPiece Piece;
     if (Pos >= 0) {
         const TMemoQueries::TSpot Spot = FQueries.Locate(Pos);
-        if (RowPiece(Spot, Len, Piece)) {
-            const QPointF Origin = Spot.Origin;
-            const double X1 = Origin.x() + Piece.Line.cursorToX(Piece.From);
-            const double Top = Origin.y() + Piece.Line.y();
-            if (std::abs(X1 - At.X) < 0.5 && std::abs(Top - At.Y) < 0.5) {
-                if (Piece.To <= Piece.From)
-                    return;
-                const double X2 = Origin.x() + Piece.Line.cursorToX(Piece.To);
-                FPainter->fillRect(QRectF(X1, Top, X2 - X1, Piece.Line.height()), Back);
-                FPainter->setPen(Fore);
-                const QList<QGlyphRun> Runs =
-                    Spot.Block.layout()->glyphRuns(Piece.From, Piece.To - Piece.From);
-                for (QGlyphRun Run : Runs) {
-                    Run.setUnderline(FFont.underline());
-                    FPainter->drawGlyphRun(Origin, Run);
-                }
+        const double Top = RowPiece(Spot, Len, Piece) ? Spot.Origin.y() + Piece.Line.y() : 0;
+        // Where the control drew it: the glyphs of its own layout, so the key lands exactly
+        // on the characters drawn there.
+        if (Piece.Line.isValid() && std::abs(Top - At.Y) < 0.5) {
+            // Rows outside the repainted area kept their colours.
+            if (Piece.To <= Piece.From || Top > FRepainted.bottom() ||
+                Top + Piece.Line.height() < FRepainted.top())
+                return;
+            const double X1 = At.X;
+            const double X2 = Spot.Origin.x() + Piece.Line.cursorToX(Piece.To);
+            FPainter->fillRect(QRectF(X1, Top, X2 - X1, Piece.Line.height()), Back);
+            if (Fore == Back) // a block of one colour
+                return;
+            const TRowGlyphs& Row = RowGlyphs(Spot.BlockStart, Piece.Line, Spot.Origin);
+            if (!FFont.underline()) {
+                Gather(Row, X1, X2, Fore);
                 return;
             }
+            // Underlined texts are few (hot spots): drawn at once, each with its own line.
+            const std::size_t Before = FBatches.size();
+            Gather(Row, X1, X2, Fore);
+            FPainter->setPen(Fore);
+            for (std::size_t i = Before; i < FBatches.size(); ++i) {
+                QGlyphRun Run;
+                Run.setRawFont(FBatches[i].Font);
+                Run.setGlyphIndexes(FBatches[i].Glyphs);
+                Run.setPositions(FBatches[i].Positions);
+                Run.setUnderline(true);
+                FPainter->drawGlyphRun(QPointF(0, 0), Run);
+            }
+            FBatches.resize(Before);
+            return;
         }
     }
     // Not where the control drew it (an owner's own drawing): the text as it comes.
@@ -100,7 +150,23 @@ double TQtDrawSurface::TextWidth(std::int32_t Pos, const char* Text, std::int32_
     return QFontMetricsF(FFont).horizontalAdvance(TextFor(Pos, Text, Len));
 }
 
+void TQtDrawSurface::Flush() {
+    if (FPainter) {
+        for (const TGlyphBatch& Batch : FBatches) {
+            QGlyphRun Run;
+            Run.setRawFont(Batch.Font);
+            Run.setGlyphIndexes(Batch.Glyphs);
+            Run.setPositions(Batch.Positions);
+            FPainter->setPen(QColor::fromRgba(Batch.Color));
+            FPainter->drawGlyphRun(QPointF(0, 0), Run);
+        }
+    }
+    FBatches.clear();
+    FRows.clear();
+}
+
 void TQtDrawSurface::ShowCaret() {
+    Flush();
     // The edit control drew its caret before the keys were drawn over it.
     const int CursorPos = FMemo.DrawnCursorPosition();
     QTextBlock Block;

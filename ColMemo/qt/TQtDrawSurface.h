@@ -4,6 +4,16 @@
 #include "ColMemo/DrawSurface.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QRectF>
+#include <QRgb>
+#include <QTextBlock>
+#include <QTextLine>
+
+#include <vector>
 
 class QPainter;
 
@@ -19,9 +29,16 @@ public:
     TQtDrawSurface(TColorMemo& Memo, const TMemoQueries& Queries)
         : FMemo(Memo), FQueries(Queries) {}
 
-    // Drawing goes to Painter while attached; nothing is drawn while detached.
-    void Attach(QPainter* Painter) { FPainter = Painter; }
-    void Detach() { FPainter = nullptr; }
+    // Drawing goes to Painter while attached, within the area being repainted; nothing is
+    // drawn while detached.
+    void Attach(QPainter* Painter, const QRectF& Repainted) {
+        FPainter = Painter;
+        FRepainted = Repainted;
+    }
+    void Detach() {
+        Flush();
+        FPainter = nullptr;
+    }
     QPainter* Painter() const { return FPainter; }
     const QFont& Font() const { return FFont; }
 
@@ -38,14 +55,35 @@ public:
     void ShowCaret() override;
 
 private:
+    // Glyphs of one font and colour, gathered over a paint and drawn with one call: a call
+    // per run would cost more than the edit control's whole drawing of its text.
+    struct TGlyphBatch {
+        QRawFont Font;
+        QRgb Color;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+    // The glyphs of one displayed row, in viewport coordinates, fetched once per paint.
+    struct TRowGlyphs {
+        std::int32_t BlockStart;
+        int Row;
+        QPointF Origin; // the glyphs' positions are the layout's
+        QList<QGlyphRun> Runs;
+    };
+    const TRowGlyphs& RowGlyphs(std::int32_t BlockStart, const QTextLine& Line, QPointF Origin);
+    void Gather(const TRowGlyphs& Row, double X1, double X2, const QColor& Color);
+    void Flush();
     QString TextFor(std::int32_t Pos, const char* Text, std::int32_t Len) const;
 
     TColorMemo& FMemo;
     const TMemoQueries& FQueries;
     QPainter* FPainter = nullptr;
+    QRectF FRepainted;
     QFont FFont;
     TColor FFontColor = 0;
     TColor FBrushColor = 0;
+    std::vector<TGlyphBatch> FBatches;
+    std::vector<TRowGlyphs> FRows;
 };
 
 } // namespace scrivlet
