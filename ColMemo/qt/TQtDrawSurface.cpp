@@ -121,12 +121,17 @@ void TQtDrawSurface::DrawText(TTextPoint At, std::int32_t Pos, const char* Text,
             Gather(Row, X1, X2, Fore);
             FPainter->setPen(Fore);
             for (std::size_t i = Before; i < FBatches.size(); ++i) {
+                // The line starts where the run is drawn: positions from the first glyph.
+                QList<QPointF> Positions = FBatches[i].Positions;
+                const QPointF First = Positions.front();
+                for (QPointF& P : Positions)
+                    P -= First;
                 QGlyphRun Run;
                 Run.setRawFont(FBatches[i].Font);
                 Run.setGlyphIndexes(FBatches[i].Glyphs);
-                Run.setPositions(FBatches[i].Positions);
+                Run.setPositions(Positions);
                 Run.setUnderline(true);
-                FPainter->drawGlyphRun(QPointF(0, 0), Run);
+                FPainter->drawGlyphRun(First, Run);
             }
             FBatches.resize(Before);
             return;

@@ -168,6 +168,19 @@ TEST_F(ColorMemo, TypingATagColoursIt) {
     EXPECT_EQ(Typed.Black, 0);
 }
 
+TEST_F(ColorMemo, CaretShowsOverAColouredTag) {
+    Memo.setPlainText(QStringLiteral("<paragraph>"));
+    Memo.activateWindow();
+    Memo.setFocus();
+    Memo.SetSelStart(5);
+    const QImage Image = Shown();
+    const QRect Caret = Memo.cursorRect();
+    ASSERT_TRUE(Memo.hasFocus());
+    EXPECT_GT(Look(Image, Cells(0, 5)).Red, 10);
+    EXPECT_GE(Look(Image, QRect(Caret.left(), Caret.top() + 2, 1, Caret.height() - 4)).Black,
+              Caret.height() - 4);
+}
+
 // Counts the viewport's paints and notes whether one covered the whole view.
 class TPaintWatch : public QObject {
 public:
@@ -244,9 +257,17 @@ TEST_F(ColorMemo, HotSpotPointerAndClick) {
     Memo.setPlainText(QStringLiteral("see \x1E"
                                      "docs\x1F now"));
     const QImage Image = Shown();
-    const TLook Spot = Look(Image, Cells(5, 9));
+    const QRect SpotCells = Cells(5, 9);
+    const TLook Spot = Look(Image, SpotCells);
     EXPECT_GT(Spot.Blue, 10);
     EXPECT_EQ(Spot.Black, 0);
+    EXPECT_EQ(Look(Image, Cells(0, 4)).Blue, 0);
+    // Underlined: some row of the cells is blue nearly all across.
+    int Widest = 0;
+    for (int y = SpotCells.top(); y <= SpotCells.bottom(); ++y)
+        Widest =
+            std::max(Widest, Look(Image, QRect(SpotCells.left(), y, SpotCells.width(), 1)).Blue);
+    EXPECT_GT(Widest, SpotCells.width() * 8 / 10);
     // The markers vanish into the background.
     const QColor Base = Memo.palette().color(QPalette::Base);
     for (const int Marker : {4, 9}) {
