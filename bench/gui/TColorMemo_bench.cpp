@@ -99,7 +99,7 @@ void BM_FullRepaint(benchmark::State& State) {
     for (auto _ : State)
         V.Memo.viewport()->repaint();
 }
-BENCHMARK(BM_FullRepaint)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FullRepaint)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 void Send(TColorMemo& Memo, int Key, const QString& Text) {
     QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
@@ -132,6 +132,6 @@ BENCHMARK(BM_Keystroke)
     ->Arg(10LL << 20)
     ->Arg(50LL << 20)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5);
+    ->Repetitions(9);
 
 } // namespace
