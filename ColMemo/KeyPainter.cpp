@@ -65,8 +65,8 @@ void TKeyPainter::PaintKeys(bool CurrentLineOnly, TEditQueries& Edit, TDrawSurfa
     const double Bottom = Edit.ClientBottom();
     for (std::int32_t L = FirstLine; L < FirstLine + LineCount; ++L) {
         Pos = Edit.LineIndex(L);
-        const double Y = Edit.PosFromChar(Pos).Y;
-        if (Pos < 0 || Y < 0 || Y + LineHeight >= Bottom) {
+        const double Y = Pos < 0 ? -1 : Edit.CharTop(Pos);
+        if (Y < 0 || Y + LineHeight >= Bottom) {
             AllFit = false;
             break;
         }

@@ -30,7 +30,12 @@ TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
             [this] { ScrollMoved(Qt::Horizontal); });
 }
 
-TColorMemo::~TColorMemo() = default;
+TColorMemo::~TColorMemo() {
+    // The base class outlives this part of the control: nothing of it may call back here.
+    disconnect(this, nullptr, this, nullptr);
+    disconnect(verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(horizontalScrollBar(), nullptr, this, nullptr);
+}
 
 int TColorMemo::SpecFromDoc(int docPos) const {
     const QTextBlock block = document()->findBlock(docPos);

@@ -137,9 +137,12 @@ void TQtDrawSurface::DrawText(TTextPoint At, std::int32_t Pos, const char* Text,
             return;
         }
     }
-    // Not where the control drew it (an owner's own drawing): the text as it comes.
-    const QString S = TextFor(Pos, Text, Len);
+    // Not where the control drew it (an owner's own drawing, a row out of view): the text as
+    // it comes.
     const QFontMetricsF Metrics(FFont);
+    if (At.Y > FRepainted.bottom() || At.Y + Metrics.height() < FRepainted.top())
+        return;
+    const QString S = TextFor(Pos, Text, Len);
     FPainter->fillRect(QRectF(At.X, At.Y, Metrics.horizontalAdvance(S), Metrics.height()), Back);
     FPainter->setPen(Fore);
     FPainter->setFont(FFont);
