@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace scrivlet {
 namespace {
 
@@ -225,6 +227,42 @@ TEST_F(ColorMemo, ShiftReleaseRepaintsAndNavigationCollapsesTheSelection) {
     EXPECT_EQ(Memo.SelLength(), 0);
     EXPECT_EQ(Memo.SelStart(), 7);
     EXPECT_EQ(Look(Shown(), Cells(4, 11)).Highlight, 0);
+}
+
+TEST_F(ColorMemo, WholeViewRepaintsFollowTheTriggers) {
+    struct TStep {
+        const char* Name;
+        std::function<void()> Act;
+        bool Whole;
+    };
+    const QPoint Inside = Cells(2, 3).center();
+    const std::vector<TStep> Steps = {
+        {"typing one character within a line", [&] { Key(Qt::Key_X, {}, QStringLiteral("x")); },
+         false},
+        {"a line break", [&] { Key(Qt::Key_Return, {}, QStringLiteral("\r")); }, true},
+        {"deleting a character", [&] { Key(Qt::Key_Backspace); }, true},
+        {"a left press", [&] { Mouse(QEvent::MouseButtonPress, Inside, Qt::LeftButton); }, true},
+        {"its release", [&] { Mouse(QEvent::MouseButtonRelease, Inside, Qt::LeftButton); }, true},
+        {"a press with Ctrl held",
+         [&] {
+             QMouseEvent E(QEvent::MouseButtonPress, QPointF(Inside),
+                           Memo.viewport()->mapToGlobal(QPointF(Inside)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::ControlModifier);
+             QApplication::sendEvent(Memo.viewport(), &E);
+         },
+         false},
+        {"its release", [&] { Mouse(QEvent::MouseButtonRelease, Inside, Qt::LeftButton); }, true},
+    };
+    Memo.setPlainText(QStringLiteral("abc <b>def</b> ghi\nsecond line"));
+    Memo.SetSelStart(9);
+    Shown();
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        TPaintWatch Watch(Memo.viewport());
+        Step.Act();
+        Settle();
+        EXPECT_EQ(Watch.Whole, Step.Whole);
+    }
 }
 
 TEST_F(ColorMemo, ScrollBarActionsRaiseOnVScrollAndShowColouredLines) {
