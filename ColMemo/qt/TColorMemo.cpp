@@ -37,40 +37,40 @@ TColorMemo::~TColorMemo() {
     disconnect(horizontalScrollBar(), nullptr, this, nullptr);
 }
 
-int TColorMemo::SpecFromDoc(int docPos) const {
+int TColorMemo::CrLfFromDoc(int docPos) const {
     const QTextBlock block = document()->findBlock(docPos);
     return docPos + (block.isValid() ? block.blockNumber() : document()->blockCount() - 1);
 }
 
-int TColorMemo::DocFromSpec(int specPos) const {
-    // Binary search for the last block whose start (in CR LF positions) is at or before specPos.
+int TColorMemo::DocFromCrLf(int crlfPos) const {
+    // Binary search for the last block whose start (in CR LF positions) is at or before crlfPos.
     const QTextDocument* doc = document();
     int lo = 0, hi = doc->blockCount() - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
         const QTextBlock b = doc->findBlockByNumber(mid);
-        if (b.position() + mid <= specPos)
+        if (b.position() + mid <= crlfPos)
             lo = mid;
         else
             hi = mid - 1;
     }
     const QTextBlock block = doc->findBlockByNumber(lo);
-    const int inBlock = std::clamp(specPos - (block.position() + lo), 0, block.length() - 1);
+    const int inBlock = std::clamp(crlfPos - (block.position() + lo), 0, block.length() - 1);
     return block.position() + inBlock;
 }
 
 int TColorMemo::SelStart() const {
-    return SpecFromDoc(textCursor().selectionStart());
+    return CrLfFromDoc(textCursor().selectionStart());
 }
 
 int TColorMemo::SelLength() const {
     const QTextCursor c = textCursor();
-    return SpecFromDoc(c.selectionEnd()) - SpecFromDoc(c.selectionStart());
+    return CrLfFromDoc(c.selectionEnd()) - CrLfFromDoc(c.selectionStart());
 }
 
 void TColorMemo::SetSelStart(int pos) {
     QTextCursor c = textCursor();
-    c.setPosition(DocFromSpec(pos));
+    c.setPosition(DocFromCrLf(pos));
     setTextCursor(c);
 }
 
@@ -78,7 +78,7 @@ void TColorMemo::SetSelLength(int length) {
     const int start = textCursor().selectionStart();
     QTextCursor c = textCursor();
     c.setPosition(start);
-    c.setPosition(DocFromSpec(SpecFromDoc(start) + length), QTextCursor::KeepAnchor);
+    c.setPosition(DocFromCrLf(CrLfFromDoc(start) + length), QTextCursor::KeepAnchor);
     setTextCursor(c);
     ensureCursorVisible();
 }

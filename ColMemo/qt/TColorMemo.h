@@ -42,8 +42,8 @@ public:
     void SetModified(bool value);
 
     // Conversions between document positions and the CR LF positions above.
-    int SpecFromDoc(int docPos) const;
-    int DocFromSpec(int specPos) const;
+    int CrLfFromDoc(int docPos) const;
+    int DocFromCrLf(int crlfPos) const;
 
     // Published properties and events. Changing rules or hot-spot settings shows at the next
     // repaint.

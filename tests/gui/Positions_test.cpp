@@ -13,14 +13,14 @@ TEST(Positions, LineBreaksCountTwo) {
     TColorMemo memo;
     memo.setPlainText("ab\ncd\n\nef");
     const struct {
-        int doc, spec;
+        int doc, crlf;
     } cases[] = {{0, 0}, {2, 2}, {3, 4}, {5, 6}, {6, 8}, {7, 10}, {9, 12}};
     for (const auto& c : cases) {
-        EXPECT_EQ(memo.SpecFromDoc(c.doc), c.spec) << c.doc;
-        EXPECT_EQ(memo.DocFromSpec(c.spec), c.doc) << c.spec;
+        EXPECT_EQ(memo.CrLfFromDoc(c.doc), c.crlf) << c.doc;
+        EXPECT_EQ(memo.DocFromCrLf(c.crlf), c.doc) << c.crlf;
     }
     // Between CR and LF there is no document position: it stays at the line's end.
-    EXPECT_EQ(memo.DocFromSpec(3), 2);
+    EXPECT_EQ(memo.DocFromCrLf(3), 2);
 
     memo.SetSelStart(1);
     memo.SetSelLength(5); // "b", CR LF, "cd"
@@ -35,8 +35,8 @@ TEST(Positions, WrappedLinesAreOneLine) {
     memo.setPlainText(QString(400, 'x') + "\nnext");
     memo.show();
     ASSERT_GT(memo.document()->firstBlock().layout()->lineCount(), 1);
-    EXPECT_EQ(memo.SpecFromDoc(401), 402);
-    EXPECT_EQ(memo.DocFromSpec(402), 401);
+    EXPECT_EQ(memo.CrLfFromDoc(401), 402);
+    EXPECT_EQ(memo.DocFromCrLf(402), 401);
 }
 
 TEST(Positions, ThousandsOfLines) {
@@ -47,8 +47,8 @@ TEST(Positions, ThousandsOfLines) {
     memo.setPlainText(text);
     for (int k : {0, 1, 999, 4321, 4999}) {
         const int doc = memo.document()->findBlockByNumber(k).position();
-        EXPECT_EQ(memo.SpecFromDoc(doc), doc + k);
-        EXPECT_EQ(memo.DocFromSpec(doc + k), doc);
+        EXPECT_EQ(memo.CrLfFromDoc(doc), doc + k);
+        EXPECT_EQ(memo.DocFromCrLf(doc + k), doc);
     }
 }
 

@@ -361,8 +361,8 @@ TEST_F(ColorMemo, QueriesCountWrappedRowsAndCrLfPositions) {
         const std::int32_t Start = Q.LineIndex(L);
         ASSERT_GE(Start, 0);
         EXPECT_EQ(Q.LineFromChar(Start), L);
-        const int Doc = Memo.DocFromSpec(Start);
-        EXPECT_EQ(Memo.SpecFromDoc(Doc), Start);
+        const int Doc = Memo.DocFromCrLf(Start);
+        EXPECT_EQ(Memo.CrLfFromDoc(Doc), Start);
         const QTextBlock Block = Memo.document()->findBlock(Doc);
         const QTextLine Row = Block.layout()->lineForTextPosition(Doc - Block.position());
         Wrapped += Row.lineNumber() > 0;
@@ -408,7 +408,7 @@ TEST_F(ColorMemo, PaintCopiesOnlyTheExaminedText) {
     const TKeyPainter& P = Memo.KeyPainter();
     const int First = TopBlock().blockNumber();
     EXPECT_GT(First, 40000);
-    EXPECT_EQ(P.TextCopyStart, Memo.SpecFromDoc(TopBlock().position()));
+    EXPECT_EQ(P.TextCopyStart, Memo.CrLfFromDoc(TopBlock().position()));
     EXPECT_LT(P.Limit - P.TextCopyStart, 2000);
     EXPECT_LT(P.TextCopy.size(), 4096u);
     const int Row = TopBlock().next().position();
