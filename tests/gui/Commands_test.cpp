@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace scrivlet {
 namespace {
 
@@ -137,7 +139,7 @@ TEST_F(Commands, MarkupCommandReplacesTheSelectionInOneStep) {
         output->insertPlainText(c.text); // leaves something to undo
         output->SetModified(false);
         Select(c.start, c.length);
-        (menu->*c.command)();
+        std::invoke(c.command, *menu);
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(output->SelStart(), c.caret);
         EXPECT_EQ(output->SelLength(), 0);
