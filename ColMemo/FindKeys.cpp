@@ -212,7 +212,10 @@ std::int32_t ChooseEntry(TDelimEntry* Table, std::int32_t Entries, std::string_v
     return Chosen;
 }
 
-void ScanBeginEnd(TColorRule& Rule, TScan& Scan) {
+// Both table kinds: the earliest begin key from P takes a slot, and EndOf says where its key
+// ends (npos: nowhere; the slot then stays vacant for the next writer and the scan of this
+// rule ends). The key runs through the entry's EndKey there.
+template <class EndOfKey> void ScanTable(TColorRule& Rule, TScan& Scan, EndOfKey EndOf) {
     const std::int32_t Entries = EntriesInUse(Rule);
     const std::string_view S = Scan.S;
     std::size_t P = 0;
@@ -226,9 +229,8 @@ void ScanBeginEnd(TColorRule& Rule, TScan& Scan) {
         Key.KeyZOrder = Rule.ZOrder;
         Key.KeyStart = Scan.Offset(At);
         const std::string_view EndKey = KeyOf(Entry.EndKey);
-        const std::size_t Q = Find(S, At + 1, EndKey);
+        const std::size_t Q = EndOf(At, EndKey);
         if (Q == npos) {
-            // The slot stays vacant for the next writer, and the scan of this rule ends.
             Key.KeyStart = VacantKey;
             return;
         }
@@ -242,31 +244,21 @@ void ScanBeginEnd(TColorRule& Rule, TScan& Scan) {
     }
 }
 
+// From a begin key to the next end key, searched from one character after the begin key's
+// first.
+void ScanBeginEnd(TColorRule& Rule, TScan& Scan) {
+    ScanTable(Rule, Scan, [&](std::size_t At, std::string_view EndKey) {
+        return Find(Scan.S, At + 1, EndKey);
+    });
+}
+
+// From a begin key to the end of its line (the next CR LF) or of the stretch. EndKey is empty
+// in line-end entries; a table left by KeyBegEndLst may still hold one.
 void ScanBeginLineEnd(TColorRule& Rule, TScan& Scan) {
-    const std::int32_t Entries = EntriesInUse(Rule);
-    const std::string_view S = Scan.S;
-    std::size_t P = 0;
-    for (bool FirstCycle = true;; FirstCycle = false) {
-        const std::int32_t Chosen = ChooseEntry(Rule.DelimTable.get(), Entries, S, P, FirstCycle);
-        if (Chosen < 0)
-            return;
-        const TDelimEntry& Entry = Rule.DelimTable[Chosen];
-        const std::size_t At = static_cast<std::size_t>(Entry.FoundAt - S.data());
-        TKeyDescr& Key = Scan.List.TakeSlot(Scan.Index);
-        Key.KeyZOrder = Rule.ZOrder;
-        Key.KeyStart = Scan.Offset(At);
-        std::size_t Q = Find(S, At, "\r\n");
-        if (Q == npos)
-            Q = S.size();
-        // EndKey is empty in line-end entries; a table left by KeyBegEndLst may still hold one.
-        Key.KeyEnd = Scan.Offset(Q, static_cast<std::int64_t>(KeyOf(Entry.EndKey).size()) - 1);
-        Key.KeyColor = Entry.DelimColor;
-        Key.IsKeyword = 0;
-        Scan.Finish(Key);
-        P = Q + 1;
-        if (P > S.size())
-            return;
-    }
+    ScanTable(Rule, Scan, [&](std::size_t At, std::string_view) {
+        const std::size_t Q = Find(Scan.S, At, "\r\n");
+        return Q == npos ? Scan.S.size() : Q;
+    });
 }
 
 void ScanEventDraw(TColorRule& Rule, TScan& Scan) {

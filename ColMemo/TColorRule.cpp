@@ -165,16 +165,16 @@ void TColorRule::PrepareKeywords(const TStringList& List) {
     }
 }
 
-void TColorRule::ClearDelimTable() {
+std::size_t TColorRule::ClearDelimTable(const TStringList& List) {
     if (!DelimTable)
         SetDelimCount(DelimTableSize);
     std::fill_n(DelimTable.get(), DelimCount, TDelimEntry{});
+    return std::min(
+        {List.size(), std::size_t{DelimTableSize}, static_cast<std::size_t>(DelimCount)});
 }
 
 void TColorRule::PrepareBegEnd(const TStringList& List) {
-    ClearDelimTable();
-    const std::size_t Lines =
-        std::min({List.size(), std::size_t{DelimTableSize}, static_cast<std::size_t>(DelimCount)});
+    const std::size_t Lines = ClearDelimTable(List);
     for (std::size_t i = 0; i < Lines; ++i) {
         const std::string_view Line(List[i]);
         const std::size_t Semi = Line.find(';');
@@ -192,9 +192,7 @@ void TColorRule::PrepareBegEnd(const TStringList& List) {
 }
 
 void TColorRule::PrepareLineEnd(const TStringList& List) {
-    ClearDelimTable();
-    const std::size_t Lines =
-        std::min({List.size(), std::size_t{DelimTableSize}, static_cast<std::size_t>(DelimCount)});
+    const std::size_t Lines = ClearDelimTable(List);
     for (std::size_t i = 0; i < Lines; ++i) {
         const std::string_view Line(List[i]);
         const std::size_t Semi = Line.find(';');

@@ -104,7 +104,9 @@ private:
     void PrepareKeywords(const TStringList& List);
     void PrepareBegEnd(const TStringList& List);
     void PrepareLineEnd(const TStringList& List);
-    void ClearDelimTable();
+    // Empties the table (making it when there is none); returns how many of List's lines it
+    // takes.
+    std::size_t ClearDelimTable(const TStringList& List);
     std::uint8_t PaletteIndex(TColor Color, std::int32_t& SlotsUsed);
 
     bool FKeyCase = false;
