@@ -20,8 +20,6 @@ public:
     // folder.
     static QString DefaultPath();
 
-    const QString& FilePath() const { return Path; }
-
     // Missing or unreadable values give those of Defaults; nothing is reported.
     WindowSettings Read(const WindowSettings& Defaults) const;
     // False with a message naming the file when it cannot be written.

@@ -320,7 +320,7 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
         }
     }
     progress.close();
-    if (bytes.contains('\0'))
+    if (LooksBinary(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return fail(QStringLiteral("It is not a text file (it holds NUL bytes)"));
 
     TextEncoding encoding = TextEncoding::Windows1252;

@@ -72,7 +72,6 @@ public:
     QString SaveFileName;
 
     TextEncoding ResultEncoding = TextEncoding::Windows1252;
-    const AppFiles& Files() const { return FFiles; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -29,9 +29,6 @@ public:
     void InsertAtTop(std::string_view s);
     void Clear() { FText.clear(); }
 
-    // Room for later growth without moving the text.
-    void Reserve(std::size_t n) { FText.reserve(n); }
-
 private:
     // Start of line i and its length, or false.
     bool Locate(std::size_t i, std::size_t& start, std::size_t& length) const;
