@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 using namespace scrivlet;
@@ -15,6 +16,21 @@ struct Case {
     std::string in;
     std::string out;
 };
+
+// Failure messages show the case by name and its input with the control and high bytes
+// escaped, never a dump of the object's bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name << " \"";
+    for (const unsigned char ch : c.in) {
+        if (ch >= 0x20 && ch < 0x7F && ch != '\\' && ch != '"') {
+            *os << ch;
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+        }
+    }
+    *os << '"';
+}
 
 class TranslateExamples : public ::testing::TestWithParam<Case> {};
 
