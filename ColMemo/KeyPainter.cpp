@@ -1,7 +1,9 @@
 // The key painter: examined range, producers, resolution by layer, runs and their drawing.
+// Hot spots live in HotSpots.cpp.
 #include "ColMemo/KeyPainter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace scrivlet {
@@ -14,10 +16,6 @@ const char* FindChar(const char* From, const char* End, char C) {
     if (From >= End)
         return nullptr;
     return static_cast<const char*>(std::memchr(From, C, static_cast<std::size_t>(End - From)));
-}
-
-bool SameLook(const TCharAttr& A, const TCharAttr& B) {
-    return A.Color == B.Color && A.ZOrder == B.ZOrder && A.IsKeyword == B.IsKeyword;
 }
 
 } // namespace
@@ -132,48 +130,8 @@ void TKeyPainter::Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, 
 }
 
 void TKeyPainter::ResolveAndMerge() {
-    if (KeyLow < 0 || KeyHigh < KeyLow)
-        return;
-    const std::int32_t Span = KeyHigh - KeyLow + 1;
-    if (static_cast<std::int32_t>(CharAttrs.size()) < Span + 1)
-        CharAttrs.resize(static_cast<std::size_t>(Span) + 1);
-    std::fill_n(CharAttrs.begin(), Span + 1, TCharAttr{});
-
-    for (std::int32_t i = 0; i < KeyList.Count(); ++i) {
-        const TKeyDescr& Key = KeyList[i];
-        if (Key.KeyStart == VacantKey || Key.KeyEnd >= VacantKey || Key.KeyEnd < Key.KeyStart)
-            continue;
-        const std::int32_t First = std::max(Key.KeyStart, KeyLow);
-        const std::int32_t Last = std::min(Key.KeyEnd, KeyHigh);
-        for (std::int32_t p = First; p <= Last; ++p) {
-            TCharAttr& Cell = CharAttrs[static_cast<std::size_t>(p - KeyLow)];
-            if (Key.KeyZOrder >= Cell.ZOrder)
-                Cell = TCharAttr{Key.KeyColor, Key.KeyZOrder, Key.IsKeyword, 1};
-        }
-    }
-
-    std::int32_t k = 0;
-    std::int32_t RunStart = 0;
-    TCharAttr Cur = CharAttrs[0];
-    for (std::int32_t c = 0; c <= Span; ++c) {
-        const TCharAttr& Cell = CharAttrs[static_cast<std::size_t>(c)];
-        if (SameLook(Cell, Cur))
-            continue;
-        const TCharAttr& Prev = CharAttrs[static_cast<std::size_t>(c - 1)];
-        if (Prev.Covered) {
-            TKeyDescr& Run = KeyList.TakeSlot(k);
-            Run.KeyStart = KeyLow + RunStart;
-            Run.KeyEnd = KeyLow + c - 1;
-            Run.KeyColor = Cur.Color;
-            Run.KeyZOrder = Prev.ZOrder;
-            Run.IsKeyword = Prev.IsKeyword;
-            ++k;
-        }
-        RunStart = c;
-        Cur = Cell;
-    }
-    if (k < KeyList.Count())
-        KeyList[k].KeyStart = VacantKey;
+    ResolveRuns(KeyList, KeyLow, KeyHigh, CharAttrs);
+    assert(RunsAreWellFormed(KeyList));
 }
 
 std::string_view TKeyPainter::TextOf(const TEditQueries& Edit, std::int32_t First,
@@ -269,47 +227,6 @@ void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Backgrou
     }
 }
 
-std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text,
-                                       TKeyDescrList& List) {
-    if (!HotSpot.Active || HotSpot.BeginChar == '\0')
-        return Index;
-    const char* End = Text.Text + (Text.Limit - Text.TextOffset);
-    const char* P = Text.FromPos;
-    std::int32_t i = Index;
-    for (;;) {
-        P = FindChar(P, End, HotSpot.BeginChar);
-        if (!P)
-            break;
-        const std::int32_t Begin = Text.OffsetOf(P);
-        TKeyDescr Marker{Begin, Begin, HotSpot.MarkerColor, zoHotSpotMarker, 0};
-        List.TakeSlot(i) = Marker;
-        WidenRange(Marker);
-
-        const char* Q = FindChar(P + 1, End, HotSpot.EndChar);
-        if (!Q) {
-            // The slot stays for the next producer; the range stays widened.
-            List[i].KeyStart = VacantKey;
-            break;
-        }
-        ++i;
-        const TKeyDescr Inner{Begin + 1, Text.OffsetOf(Q) - 1, HotSpot.Color, zoHotSpotText, 0};
-        List.TakeSlot(i) = Inner;
-        WidenRange(Inner);
-
-        ++i;
-        const TKeyDescr Closing{Inner.KeyEnd + 1, Inner.KeyEnd + 1, HotSpot.MarkerColor,
-                                zoHotSpotMarker, 0};
-        List.TakeSlot(i) = Closing;
-        WidenRange(Closing);
-
-        P = Q + 1;
-        ++i;
-        if (Text.OffsetOf(P) > Text.Limit)
-            break;
-    }
-    return i;
-}
-
 std::int32_t TKeyPainter::FindTabs(std::int32_t Index, const TScanText& Text, TKeyDescrList& List,
                                    TColor BackgroundColor) {
     const char* End = Text.Text + (Text.Limit - Text.TextOffset);
@@ -321,51 +238,6 @@ std::int32_t TKeyPainter::FindTabs(std::int32_t Index, const TScanText& Text, TK
         ++Index;
     }
     return Index;
-}
-
-struct TKeyPainter::TLineProbe {
-    std::int32_t LineStart = 0; // position of the line's first character
-    std::int32_t Column = 0;    // the pointer's character, counted from the line's start
-    std::string Line;
-    std::size_t EndAt = std::string::npos; // first end marker at or after Column
-};
-
-bool TKeyPainter::ProbeLine(const TEditQueries& Edit, double X, double Y, TLineProbe& Probe) const {
-    const TCharAtPoint At = Edit.CharFromPos(X, Y);
-    Probe.LineStart = Edit.LineIndex(At.Line);
-    if (Probe.LineStart < 0)
-        return false;
-    const std::int32_t Len = Edit.LineLength(Probe.LineStart);
-    Probe.Line.resize(static_cast<std::size_t>(std::max(0, Len)));
-    Edit.CopyText(Probe.LineStart, Len, Probe.Line.data());
-    Probe.Column = std::max(0, At.Pos - Probe.LineStart);
-    if (Probe.Column >= Len)
-        return false;
-    const std::size_t Col = static_cast<std::size_t>(Probe.Column);
-    Probe.EndAt = Probe.Line.find(HotSpot.EndChar, Col);
-    if (Probe.EndAt == std::string::npos)
-        return false;
-    const std::size_t BeginAt = Probe.Line.find(HotSpot.BeginChar, Col);
-    return BeginAt == std::string::npos || BeginAt > Probe.EndAt ||
-           HotSpot.BeginChar == HotSpot.EndChar;
-}
-
-bool TKeyPainter::OverHotSpot(const TEditQueries& Edit, double X, double Y) const {
-    TLineProbe Probe;
-    return ProbeLine(Edit, X, Y, Probe);
-}
-
-std::optional<THotSpotText> TKeyPainter::HotSpotClickText(const TEditQueries& Edit, double X,
-                                                          double Y) const {
-    TLineProbe Probe;
-    if (!ProbeLine(Edit, X, Y, Probe))
-        return std::nullopt;
-    // From after the last begin marker before the pointer up to the end marker after it.
-    const std::size_t Col = static_cast<std::size_t>(Probe.Column);
-    const std::size_t Left =
-        Col == 0 ? 0 : Probe.Line.rfind(HotSpot.BeginChar, Col - 1) + 1; // npos + 1 is 0
-    return THotSpotText{Probe.LineStart + static_cast<std::int32_t>(Left),
-                        Probe.Line.substr(Left, Probe.EndAt - Left)};
 }
 
 bool TKeyPainter::LineOnlyAfterChange(const TEditQueries& Edit) {

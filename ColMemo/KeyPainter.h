@@ -6,6 +6,7 @@
 #include "ColMemo/DrawSurface.h"
 #include "ColMemo/EditQueries.h"
 #include "ColMemo/FindKeys.h"
+#include "ColMemo/KeyRuns.h"
 #include "ColMemo/TDrawRules.h"
 #include "ColMemo/THotSpot.h"
 #include "ColMemo/TKeyDescr.h"
@@ -30,14 +31,6 @@ struct TKeyRect {
 // Windows-1252 copy; KColor is the control's font colour.
 using TKeyDrawEvent = std::function<void(TDrawSurface& Canvas, const std::string& PKey,
                                          const TKeyRect& Rect, TColor KColor)>;
-
-// One character cell of the resolution pass; all zeros means no key covers the character.
-struct TCharAttr {
-    TColor Color = 0;
-    std::uint8_t ZOrder = 0;
-    std::uint8_t IsKeyword = 0;
-    std::uint8_t Covered = 0;
-};
 
 // The text a click on a hot spot delivers, and where it starts.
 struct THotSpotText {
