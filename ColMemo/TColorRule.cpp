@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -75,21 +76,23 @@ void TColorRule::Assign(const TPersistent& Source) {
 }
 
 void TColorRule::SetKeywords(const TStringList& List) {
-    PrepareKeywords(List);
-    if (&List != &Keywords)
-        Keywords = List;
+    SetList(Keywords, List, &TColorRule::PrepareKeywords);
 }
 
 void TColorRule::SetKeyBegEndLst(const TStringList& List) {
-    PrepareBegEnd(List);
-    if (&List != &KeyBegEndLst)
-        KeyBegEndLst = List;
+    SetList(KeyBegEndLst, List, &TColorRule::PrepareBegEnd);
 }
 
 void TColorRule::SetKeyLineEndLst(const TStringList& List) {
-    PrepareLineEnd(List);
-    if (&List != &KeyLineEndLst)
-        KeyLineEndLst = List;
+    SetList(KeyLineEndLst, List, &TColorRule::PrepareLineEnd);
+}
+
+// Prepares first: a list may be set from the field itself, as PrepareLists does.
+void TColorRule::SetList(TStringList& Field, const TStringList& List,
+                         void (TColorRule::*Prepare)(const TStringList&)) {
+    std::invoke(Prepare, *this, List);
+    if (&List != &Field)
+        Field = List;
 }
 
 bool TColorRule::PrepareLists() {
@@ -208,30 +211,6 @@ void TColorRule::PrepareLineEnd(const TStringList& List) {
         CopyDelimKey(Entry.BegKey, Key);
         Entry.DelimColor = IsBlank(ColorPart) ? DefKeyColor : TextToColor(ColorPart);
     }
-}
-
-void TCollection::Assign(const TPersistent& Source) {
-    const auto* Other = dynamic_cast<const TCollection*>(&Source);
-    if (!Other) {
-        TPersistent::Assign(Source);
-        return;
-    }
-    if (Other == this)
-        return;
-    Clear();
-    for (std::int32_t i = 0; i < Other->Count(); ++i)
-        Add().Assign(Other->Items(i));
-}
-
-void TCollection::Delete(std::int32_t i) {
-    FItems.erase(FItems.begin() + i);
-}
-
-void TCollection::InsertItem(TColorRule* Item) {
-    // Room first: once the item is in, nothing can fail and leave it owned twice.
-    if (FItems.size() == FItems.capacity())
-        FItems.reserve(std::max<std::size_t>(4, 2 * FItems.size()));
-    FItems.emplace_back(Item);
 }
 
 } // namespace scrivlet

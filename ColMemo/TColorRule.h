@@ -2,8 +2,8 @@
 // with the prepared form of its lists that the key scanner reads.
 #pragma once
 
+#include "ColMemo/TCollection.h"
 #include "ColMemo/TColor.h"
-#include "ColMemo/TPersistent.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,6 @@
 
 namespace scrivlet {
 
-class TCollection;
 class TKeyScanHost;
 
 using TStringList = std::vector<std::string>;
@@ -30,17 +29,6 @@ struct TDelimEntry {
 
 inline constexpr std::int32_t DelimTableSize = 40;
 inline constexpr std::int32_t KeyPaletteSize = 41;
-
-// An item knows its collection; the derived class joins it once fully built, so a
-// collection never owns a half-made item.
-class TCollectionItem : public TPersistent {
-public:
-    explicit TCollectionItem(TCollection* Collection) : FCollection(Collection) {}
-    TCollection* Collection() const { return FCollection; }
-
-private:
-    TCollection* FCollection;
-};
 
 class TColorRule : public TCollectionItem {
 public:
@@ -101,6 +89,8 @@ public:
     std::int32_t UpperSize = 0;
 
 private:
+    void SetList(TStringList& Field, const TStringList& List,
+                 void (TColorRule::*Prepare)(const TStringList&));
     void PrepareKeywords(const TStringList& List);
     void PrepareBegEnd(const TStringList& List);
     void PrepareLineEnd(const TStringList& List);
@@ -110,29 +100,6 @@ private:
     std::uint8_t PaletteIndex(TColor Color, std::int32_t& SlotsUsed);
 
     bool FKeyCase = false;
-};
-
-// A collection that owns its items.
-class TCollection : public TPersistent {
-public:
-    TCollection() = default;
-    TCollection(const TCollection&) = delete;
-    TCollection& operator=(const TCollection&) = delete;
-    const char* ClassName() const override { return "TCollection"; }
-
-    // Replaces this collection's items by copies of Source's (each copied with Assign).
-    void Assign(const TPersistent& Source) override;
-
-    std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
-    TColorRule& Items(std::int32_t i) const { return *FItems[static_cast<std::size_t>(i)]; }
-    TColorRule& Add() { return *new TColorRule(this); }
-    void Delete(std::int32_t i);
-    void Clear() { FItems.clear(); }
-
-protected:
-    friend class TColorRule;
-    void InsertItem(TColorRule* Item);
-    std::vector<std::unique_ptr<TColorRule>> FItems;
 };
 
 } // namespace scrivlet
