@@ -1,5 +1,4 @@
-// Colouring rules: their properties, the preparation of their lists for the key scanner, and
-// the owning collection.
+// Colouring rules: their properties and the preparation of their lists for the key scanner.
 #include "ColMemo/TColorRule.h"
 
 #include "ColMemo/TDrawRules.h"
