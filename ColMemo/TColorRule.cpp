@@ -35,8 +35,8 @@ void CopyDelimKey(char (&Dst)[7], std::string_view Src) {
 // only near another system colour.
 std::int64_t ColorDistance(TColor a, TColor b) {
     std::int64_t d = IsSystemColor(a) != IsSystemColor(b) ? (std::int64_t{1} << 40) : 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const std::int64_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    for (int Shift = 0; Shift < 24; Shift += 8) {
+        const std::int64_t x = (a >> Shift) & 0xFF, y = (b >> Shift) & 0xFF;
         d += (x - y) * (x - y);
     }
     return d;

@@ -4,13 +4,13 @@
 namespace scrivlet {
 
 TKeyDescr& TKeyDescrList::Append(std::int32_t& Index) {
-    Items.emplace_back();
+    FItems.emplace_back();
     Index = Count() - 1;
-    return Items.back();
+    return FItems.back();
 }
 
 void TKeyDescrList::VacateAll() {
-    for (TKeyDescr& Key : Items)
+    for (TKeyDescr& Key : FItems)
         Key.KeyStart = VacantKey;
 }
 

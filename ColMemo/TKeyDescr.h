@@ -29,26 +29,28 @@ struct TKeyDescr {
 // allocates nothing.
 class TKeyDescrList {
 public:
-    std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
-    TKeyDescr& operator[](std::int32_t i) { return Items[static_cast<std::size_t>(i)]; }
-    const TKeyDescr& operator[](std::int32_t i) const { return Items[static_cast<std::size_t>(i)]; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+    TKeyDescr& operator[](std::int32_t i) { return FItems[static_cast<std::size_t>(i)]; }
+    const TKeyDescr& operator[](std::int32_t i) const {
+        return FItems[static_cast<std::size_t>(i)];
+    }
 
     // The slot at Index: the existing record when there is one, else a new record appended,
     // in which case Index becomes the appended record's index.
     TKeyDescr& TakeSlot(std::int32_t& Index) {
         if (Index >= 0 && Index < Count())
-            return Items[static_cast<std::size_t>(Index)];
+            return FItems[static_cast<std::size_t>(Index)];
         return Append(Index);
     }
 
     // Marks every record vacant.
     void VacateAll();
 
-    void Reserve(std::int32_t n) { Items.reserve(static_cast<std::size_t>(n)); }
+    void Reserve(std::int32_t n) { FItems.reserve(static_cast<std::size_t>(n)); }
 
 private:
     TKeyDescr& Append(std::int32_t& Index);
-    std::vector<TKeyDescr> Items;
+    std::vector<TKeyDescr> FItems;
 };
 
 } // namespace scrivlet
