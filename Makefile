@@ -1,18 +1,22 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The set-up commands: `make run`, `make test`, `make bench` and `make package`. Each installs
+# what it needs and is missing first (`make run` only what building and running need).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_GEN  := -G Ninja
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh run
 
+# A new build folder leaves out the tests and benchmarks, whose libraries `make run` does not
+# install; `make test` and `make bench` switch them on.
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  $$([ -f $(BUILD)/CMakeCache.txt ] || echo -DSCRIVLET_TESTS=OFF) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -24,19 +28,30 @@ run: build
 	fi
 	@$(BUILD)/scrivlet
 
-test: build
+test:
+	@sh scripts/install-deps.sh test
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
+	@cmake --build $(BUILD)
 	@ctest --test-dir $(BUILD) --output-on-failure
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_CORE_ONLY=ON -DSCRIVLET_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure
 
-bench: configure
+bench:
+	@sh scripts/install-deps.sh bench
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) --target core_bench $$(cmake --build $(BUILD) --target help | grep -q gui_bench && echo gui_bench)
 	@$(BUILD)/bench/core_bench
 	@if [ -x $(BUILD)/bench/gui_bench ]; then QT_QPA_PLATFORM=offscreen $(BUILD)/bench/gui_bench; fi
 
 install: build
 	@cmake --install $(BUILD)
+
+# The Debian package, from the same install rules, into the build folder.
+package: build
+	@sh scripts/install-deps.sh package
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/scrivlet_*.deb
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)
