@@ -33,8 +33,24 @@ echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine often runs its own updates first: wait for them rather than fail at once.
-wait="-o DPkg::Lock::Timeout=600"
+# apt-get waits for dpkg's lock itself (DPkg::Lock::Timeout), but not for the lock of the
+# package lists or of the download folder, which another apt-get holds while it fetches; so
+# while a lock is all that stands in the way, try again, for up to ten minutes.
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+apt_get() {
+    tries=0
+    while ! $sudo env LC_ALL=C apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$err"; do
+        if ! grep -q "Could not get lock" "$err" || [ $tries -ge 120 ]; then
+            cat "$err" >&2
+            return 1
+        fi
+        [ $tries -gt 0 ] || echo "Waiting for another package manager to finish ..." >&2
+        tries=$((tries + 1))
+        sleep 5
+    done
+    cat "$err" >&2
+}
+apt_get update -q
 # shellcheck disable=SC2086
-$sudo apt-get $wait update -q
-# shellcheck disable=SC2086
-$sudo apt-get $wait install -y -q $missing
+apt_get install -y -q $missing
