@@ -138,6 +138,9 @@ void TForm1::CreateControls() {
 
     Splitter1->addWidget(input);
     Splitter1->addWidget(output);
+    // Screen readers go through a widget's children in their stacking order; the splitter leaves
+    // the result pane first, so put the source pane back in front of it.
+    input->lower();
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({89, 1000});
