@@ -3,7 +3,8 @@
 # desktop-file-utils refresh the icon cache and the desktop database when dpkg puts files into
 # their folders, and man-db's trigger indexes the manual page.
 
-if(SCRIVLET_CORE_ONLY)
+# Debian packages are made on Linux only, and only with the window in the build.
+if(SCRIVLET_CORE_ONLY OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
 endif()
 
