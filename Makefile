@@ -1,18 +1,24 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The set-up commands: `make run`, `make test`, `make bench`, `make package`, `make lint` and
+# `make format`. Each installs what it needs and is missing first (`make run` only what
+# building and running need).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 CMAKE_GEN  := -G Ninja
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench install package lint format clean
 
 all: build
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh run
 
+# A new build folder leaves out the tests and benchmarks, whose libraries `make run` does not
+# install; `make test` and `make bench` switch them on.
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  $$([ -f $(BUILD)/CMakeCache.txt ] || echo -DSCRIVLET_TESTS=OFF) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -24,13 +30,19 @@ run: build
 	fi
 	@$(BUILD)/scrivlet
 
-test: build
+test:
+	@sh scripts/install-deps.sh test
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
+	@cmake --build $(BUILD)
 	@ctest --test-dir $(BUILD) --output-on-failure
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_CORE_ONLY=ON -DSCRIVLET_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	@FUZZ_BUILD=$(FUZZ_BUILD) sh scripts/fuzz.sh 60
 
-bench: configure
+bench:
+	@sh scripts/install-deps.sh bench
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) --target core_bench $$(cmake --build $(BUILD) --target help | grep -q gui_bench && echo gui_bench)
 	@$(BUILD)/bench/core_bench
 	@if [ -x $(BUILD)/bench/gui_bench ]; then QT_QPA_PLATFORM=offscreen $(BUILD)/bench/gui_bench; fi
@@ -38,5 +50,23 @@ bench: configure
 install: build
 	@cmake --install $(BUILD)
 
+# The Debian package, from the same install rules, into the build folder.
+package: build
+	@sh scripts/install-deps.sh package
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/scrivlet_*.deb
+
+# The naming dialects and checks of .clang-tidy, over the programs' own sources.
+lint:
+	@sh scripts/install-deps.sh lint
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@cmake --build $(BUILD)
+	@git ls-files '*.cpp' | grep -v -E '^(tests|bench|fuzz)/' | \
+	  xargs -P 2 -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null
+
+format:
+	@sh scripts/install-deps.sh lint
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

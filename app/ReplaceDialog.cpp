@@ -37,9 +37,13 @@ ReplaceDialog::ReplaceDialog(TColorMemo* output, QWidget* parent)
     FFindBox = new QLineEdit(this);
     FFindBox->setObjectName(QStringLiteral("FindText"));
     FFindBox->setMaxLength(static_cast<int>(DialogTextMax));
+    FFindBox->setAccessibleName(tr("Find what"));
+    FFindBox->setAccessibleDescription(tr("The text to look for in the web page"));
     FReplaceBox = new QLineEdit(this);
     FReplaceBox->setObjectName(QStringLiteral("ReplaceText"));
     FReplaceBox->setMaxLength(static_cast<int>(DialogTextMax));
+    FReplaceBox->setAccessibleName(tr("Replace with"));
+    FReplaceBox->setAccessibleDescription(tr("The text that takes the place of each one found"));
     auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
     findLabel->setBuddy(FFindBox);
     auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
@@ -54,6 +58,10 @@ ReplaceDialog::ReplaceDialog(TColorMemo* output, QWidget* parent)
     FReplaceAll->setObjectName(QStringLiteral("ReplaceAll"));
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
+    FFindNext->setAccessibleDescription(tr("Selects the next occurrence after the selection"));
+    FReplace->setAccessibleDescription(tr("Replaces the selected occurrence, or the next one"));
+    FReplaceAll->setAccessibleDescription(tr("Replaces every occurrence after the selection"));
+    cancel->setAccessibleDescription(tr("Closes this dialog"));
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {FFindNext, FReplace, FReplaceAll, cancel})

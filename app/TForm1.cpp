@@ -122,17 +122,25 @@ void TForm1::CreateControls() {
     input->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     input->setToolTip(QStringLiteral("Write or Paste Text, or Drop Text File Here"));
+    input->setAccessibleName(QStringLiteral("Source text"));
+    input->setAccessibleDescription(input->toolTip());
     input->setAcceptDrops(false); // a dropped file goes to the window, not into the text
 
     output = new TColorMemo(Splitter1);
     output->setObjectName(QStringLiteral("output"));
     output->setFont(DesignFont(QStringLiteral("Verdana"), 13));
     output->setAcceptDrops(false);
+    output->setAccessibleName(QStringLiteral("Web page"));
+    output->setAccessibleDescription(
+        QStringLiteral("The page's HTML, to edit; the context menu inserts markup"));
     SetResultPaneRules(output->ColorRules());
     new MarkupMenu(output, this);
 
     Splitter1->addWidget(input);
     Splitter1->addWidget(output);
+    // Screen readers go through a widget's children in their stacking order; the splitter leaves
+    // the result pane first, so put the source pane back in front of it.
+    input->lower();
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({89, 1000});
@@ -156,6 +164,7 @@ void TForm1::CreateControls() {
             std::max(width, b->fontMetrics().horizontalAdvance(QString(caption).remove('&')) + 12));
         b->setFixedHeight(16);
         b->setToolTip(hint);
+        b->setAccessibleDescription(hint);
         b->setEnabled(enabled);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, handler);
@@ -195,6 +204,8 @@ void TForm1::CreateControls() {
     Label1->setAutoFillBackground(true);
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip(QStringLiteral("Check for Updates"));
+    Label1->setAccessibleName(Label1->text());
+    Label1->setAccessibleDescription(Label1->toolTip());
     Label1->installEventFilter(this);
     bar->addWidget(Label1, 1);
 

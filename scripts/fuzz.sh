@@ -12,7 +12,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 build=${FUZZ_BUILD:-build-fuzz}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DSCRIVLET_CORE_ONLY=ON -DSCRIVLET_FUZZ=ON >/dev/null
+    -DSCRIVLET_CORE_ONLY=ON -DSCRIVLET_TESTS=OFF -DSCRIVLET_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_convert fuzz_rules
 
 findings="$build/findings"

@@ -1,0 +1,37 @@
+# bash completion for scrivlet-convert: its options, files for FILE and -o, folders for
+# --out-dir. Plain bash only, so it works with or without the bash-completion helpers.
+
+_scrivlet_convert() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev="" i
+    if ((COMP_CWORD > 0)); then
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+    fi
+    COMPREPLY=()
+    case $prev in
+    -o)
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --out-dir)
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+    -h | --help | --version)
+        return
+        ;;
+    esac
+    # After "--" every word names a file, even one that starts with "-".
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+        fi
+    done
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --help --version --' -- "$cur")
+    else
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    fi
+}
+
+complete -o filenames -F _scrivlet_convert scrivlet-convert

@@ -1,0 +1,46 @@
+#!/bin/bash
+# Checks scrivlet-convert's bash completion in the current folder, which holds the files
+# notes.txt and -dash.txt and the folder site.
+#
+#   check_completion.bash COMPLETION_FILE
+set -u
+export LC_ALL=C
+
+# shellcheck source=/dev/null
+. "$1"
+complete -p scrivlet-convert >/dev/null 2>&1 || {
+    echo "the completion is not registered for scrivlet-convert"
+    exit 1
+}
+
+status=0
+# Each case: what was typed after the command (the last word is the one completed), then the
+# candidates offered, sorted.
+while IFS='|' read -r typed expected; do
+    read -ra COMP_WORDS <<<"scrivlet-convert $typed"
+    if [[ -z $typed || $typed == *" " ]]; then
+        COMP_WORDS+=("")
+    fi
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _scrivlet_convert
+    mapfile -t sorted < <(printf '%s\n' "${COMPREPLY[@]}" | sort)
+    got="${sorted[*]}"
+    if [[ $got != "$expected" ]]; then
+        echo "'scrivlet-convert $typed' offers '$got', not '$expected'"
+        status=1
+    fi
+done <<'EOF'
+-|-- --help --out-dir --version -o
+--o|--out-dir
+no|notes.txt
+|-dash.txt notes.txt site
+notes.txt |-dash.txt notes.txt site
+-o n|notes.txt
+-o |-dash.txt notes.txt site
+--out-dir |site
+--out-dir n|
+-- -|-dash.txt
+--version |
+EOF
+exit $status
