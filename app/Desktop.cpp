@@ -59,6 +59,14 @@ protected:
         const QStringList files = selectedFiles();
         if (files.size() == 1) {
             const QFileInfo typed(files.constFirst());
+            // A typed pattern ("*", "*.log") lists what it matches: the filter only narrows
+            // the list, it does not limit what can be opened.
+            const QString name = typed.fileName();
+            if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+                setNameFilter(name);
+                selectFile(QString());
+                return;
+            }
             const QString suffixed = typed.filePath() + QStringLiteral(".txt");
             if (!typed.exists() && !typed.fileName().contains(QLatin1Char('.')) &&
                 QFileInfo::exists(suffixed)) {

@@ -149,5 +149,35 @@ TEST(DesktopDialogs, OpenTakesTheTypedNameWhateverItsExtension) {
     }
 }
 
+TEST(DesktopDialogs, OpenListsWhatATypedPatternMatches) {
+    QTemporaryDir scratch;
+    {
+        QFile f(QDir(scratch.path()).filePath("day.log"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Desktop desktop;
+    bool stayed = false;
+    QStringList filters;
+    QObject scope;
+    Script(scope, {{"QFileDialog",
+                    [&](QWidget* d) {
+                        auto* dialog = static_cast<QFileDialog*>(d);
+                        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(edit, nullptr);
+                        edit->setText("*");
+                        static_cast<QDialog*>(d)->accept();
+                        stayed = d->isVisible();
+                        filters = dialog->nameFilters();
+                        edit->setText("day.log");
+                        static_cast<QDialog*>(d)->accept();
+                    }},
+                   // Only if the pattern were taken for a name: "not found".
+                   {"QMessageBox", [](QWidget* box) { Click(box, QMessageBox::Ok); }}});
+    EXPECT_EQ(desktop.ChooseOpenFile(nullptr, scratch.path()),
+              QDir(scratch.path()).filePath("day.log"));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(filters, QStringList{"*"});
+}
+
 } // namespace
 } // namespace scrivlet
