@@ -63,8 +63,8 @@ protected:
             // the list, it does not limit what can be opened.
             const QString name = typed.fileName();
             if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+                setDirectory(typed.absolutePath());
                 setNameFilter(name);
-                selectFile(QString());
                 return;
             }
             const QString suffixed = typed.filePath() + QStringLiteral(".txt");
