@@ -1,18 +1,13 @@
 // Program entry: the application, its icon, and the main window.
 #include "app/Desktop.h"
+#include "app/FileSizeSignal.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include <csignal>
-
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A write beyond the file-size limit then fails like any other write, with its message,
-    // instead of ending the program and the unsaved page with it.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    scrivlet::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));

@@ -2,6 +2,7 @@
 // with the faults that must lose nothing.
 #include "MainWindowFixture.h"
 
+#include "app/FileSizeSignal.h"
 #include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
 
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace scrivlet::testing {
 namespace {
@@ -258,6 +261,32 @@ TEST_F(MainWindowTest, FailedWritesLoseNothing) {
         << Desk->Errors.back().toStdString();
     EXPECT_EQ(ReadBytes("old.htm"), "old content");
     EXPECT_EQ(form->windowTitle(), caption);
+}
+
+TEST_F(MainWindowTest, FileSizeLimitIsAnOrdinaryFailedWrite) {
+    auto form = MakeWindow();
+    form->input->setPlainText("Title\n" + QString(20000, 'a'));
+    form->Button1Click();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // As the program starts: the signal's default action, then the program's own setup.
+        std::signal(SIGXFSZ, SIG_DFL);
+        IgnoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = form->WriteResultFile(Path("limited.htm"));
+        const bool told = Desk->Errors.size() == 1 &&
+                          Desk->Errors.front().contains(QString::fromLocal8Bit(strerror(EFBIG)));
+        _exit(!written && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(Path("limited.htm")));
 }
 
 TEST_F(MainWindowTest, FailedSaveKeepsThePageCountedAsUnsaved) {
