@@ -242,6 +242,8 @@ void TForm1::FormCreate() {
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
     WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    // Placed at the size the window will take: never below what its controls need.
+    s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
     s.Geometry = PlaceOnScreens(s.Geometry);
     DesignedGeometry = s.Geometry;
     move(s.Geometry.topLeft());

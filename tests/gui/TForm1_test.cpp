@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, LayoutAsDesigned) {
 TEST_F(MainWindowTest, FirstStartUsesDefaults) {
     auto form = MakeWindow();
     EXPECT_EQ(form->pos(), QPoint(37, 574));
-    EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSize()));
+    EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSizeHint()));
     EXPECT_EQ(form->OpenFolder, QDir::homePath());
     EXPECT_EQ(form->SaveFolder, QDir::homePath());
 }
