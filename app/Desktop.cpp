@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace scrivlet {
@@ -20,8 +19,8 @@ QString Title() {
     return AppTitle;
 }
 
-// A question that only Yes or No answers: Escape and the window's close button would leave
-// the user guessing which of the two they meant.
+// A question that only its two buttons answer: Escape or the box's close button would count
+// as No, and "Save, then Exit?" would then exit without saving.
 class YesNoBox : public QMessageBox {
 public:
     YesNoBox(QWidget* parent, const QString& text)
