@@ -4,8 +4,11 @@
 #include "app/AppTitle.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace scrivlet {
@@ -16,18 +19,79 @@ QString Title() {
     return AppTitle;
 }
 
+// A question that only its two buttons answer: Escape or the box's close button would count
+// as No, and "Save, then Exit?" would then exit without saving.
+class YesNoBox : public QMessageBox {
+public:
+    YesNoBox(QWidget* parent, const QString& text)
+        : QMessageBox(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
+                      parent) {
+        setDefaultButton(QMessageBox::Yes);
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                       ~Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+// The Open dialog takes a typed name that exists as it is, whatever its extension; the
+// default suffix goes only on a name that exists neither way.
+class OpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString Chosen() const {
+        if (!WithSuffix.isEmpty())
+            return WithSuffix;
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.constFirst();
+    }
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QFileInfo typed(files.constFirst());
+            // A typed pattern ("*", "*.log") lists what it matches: the filter only narrows
+            // the list, it does not limit what can be opened.
+            const QString name = typed.fileName();
+            if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+                setDirectory(typed.absolutePath());
+                setNameFilter(name);
+                return;
+            }
+            const QString suffixed = typed.filePath() + QStringLiteral(".txt");
+            if (!typed.exists() && !typed.fileName().contains(QLatin1Char('.')) &&
+                QFileInfo::exists(suffixed)) {
+                WithSuffix = suffixed;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString WithSuffix;
+};
+
 } // namespace
 
 QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
-    QFileDialog dialog(parent, QStringLiteral("Open"), folder);
+    OpenDialog dialog(parent, QStringLiteral("Open"), folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Text (DOS,ASCII) (*.txt)")});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.Chosen();
 }
 
 QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name) {
@@ -37,8 +101,9 @@ QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QS
     dialog.setNameFilters(
         {QStringLiteral("Web (HTML) (*.html)"), QStringLiteral("Text (TXT,DOS,ASC) (*.txt)")});
     dialog.setDefaultSuffix(QStringLiteral("htm"));
-    // Replacing a file is what the user asked for; no second question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The proposed name may be the user's own text file (after a drop): replacing a file
+    // that exists is asked first.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (!name.isEmpty())
         dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -47,8 +112,8 @@ QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QS
 }
 
 bool Desktop::Ask(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, Title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    YesNoBox box(parent, text);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void Desktop::Inform(QWidget* parent, const QString& text) {

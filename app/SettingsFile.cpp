@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -27,6 +29,19 @@ QString ReadFolder(const QSettings& s, const QString& key, const QString& fallba
     if (v.isEmpty() || drive.match(v).hasMatch())
         return fallback;
     return v;
+}
+
+// QSettings tells only that the write failed; a trial write beside the file gives the
+// system's reason (a missing or closed folder, a full disk).
+QString WhyNotWritable(const QString& path) {
+    QSaveFile trial(path);
+    if (!trial.open(QIODevice::WriteOnly))
+        return trial.errorString();
+    const QByteArray room(4096, ' ');
+    const bool written = trial.write(room) == room.size() && trial.flush();
+    const QString reason = trial.errorString();
+    trial.cancelWriting();
+    return written ? QStringLiteral("The file could not be written") : reason;
 }
 
 } // namespace
@@ -62,6 +77,14 @@ WindowSettings SettingsFile::Read(const WindowSettings& Defaults) const {
 }
 
 bool SettingsFile::Write(const WindowSettings& Settings, QString& Error) const {
+    {
+        // An unreadable file gave the defaults and is written anew; left in place, its
+        // damage would be reported as a failed write, and copied into the new file.
+        QSettings old(Path, QSettings::IniFormat);
+        old.allKeys();
+        if (old.status() == QSettings::FormatError)
+            QFile::remove(Path);
+    }
     QSettings s(Path, QSettings::IniFormat);
     s.setValue(QStringLiteral("window/left"), Settings.Geometry.x());
     s.setValue(QStringLiteral("window/top"), Settings.Geometry.y());
@@ -72,14 +95,8 @@ bool SettingsFile::Write(const WindowSettings& Settings, QString& Error) const {
     s.sync();
     if (s.status() == QSettings::NoError)
         return true;
-    const QFileInfo file(Path);
-    const QString reason =
-        !QFileInfo(file.absolutePath()).exists() ? QStringLiteral("No such file or directory")
-        : !QFileInfo(file.absolutePath()).isWritable() || (file.exists() && !file.isWritable())
-            ? QStringLiteral("Permission denied")
-            : QStringLiteral("The file could not be written");
     Error = QStringLiteral("Cannot save the settings to %1:\n%2.")
-                .arg(QDir::toNativeSeparators(Path), reason);
+                .arg(QDir::toNativeSeparators(Path), WhyNotWritable(Path));
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "app/PaneText.h"
 #include "app/SlicedText.h"
 #include "app/SourceMemo.h"
+#include "app/WindowPlacement.h"
 #include "app/convert/FileKind.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -31,12 +33,16 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace scrivlet {
 
@@ -59,6 +65,23 @@ QString Native(const QString& path) {
 
 QString FolderOf(const QString& fileName) {
     return QFileInfo(fileName).absolutePath();
+}
+
+// Progress of a long load or conversion, in a box of the window's own.
+void SetUpProgress(QProgressDialog& progress) {
+    progress.setWindowTitle(AppTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+}
+
+QRect PlaceOnScreens(const QRect& stored) {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return PlaceWindow(stored, areas, primary ? primary->availableGeometry() : QRect(),
+                       QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QString PerUserFile(QStandardPaths::StandardLocation where, const QString& name) {
@@ -229,7 +252,10 @@ void TForm1::FormCreate() {
     WindowSettings defaults;
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
-    const WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    // Placed at the size the window will take: never below what its controls need.
+    s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
+    s.Geometry = PlaceOnScreens(s.Geometry);
     DesignedGeometry = s.Geometry;
     move(s.Geometry.topLeft());
     resize(s.Geometry.size());
@@ -237,8 +263,8 @@ void TForm1::FormCreate() {
     SaveFolder = s.SaveFolder;
 
     setAcceptDrops(true);
-    if (!Arguments.isEmpty())
-        LoadCommandLineFile();
+    // The command-line file is loaded once the window shows (StartUp): a large one takes a
+    // while, and the user should see the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
 }
 
@@ -256,9 +282,25 @@ bool TForm1::event(QEvent* e) {
     // the window, and none at all where no window manager runs.
     if (e->type() == QEvent::Show && !Activated) {
         Activated = true;
-        QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm1::StartUp, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
+}
+
+void TForm1::StartUp() {
+    if (!Arguments.isEmpty()) {
+        // Let the window reach the screen before the load holds up the event loop; a window
+        // that is never exposed (started minimised) does not hold up the load for long.
+        QElapsedTimer waited;
+        waited.start();
+        while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(5);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        LoadCommandLineFile();
+    }
+    FormActivate();
 }
 
 void TForm1::FormActivate() {
@@ -298,6 +340,9 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     const QFileInfo info(fileName);
     if (info.isDir())
         return fail(QStringLiteral("It is a folder, not a file"));
+    // Opening a pipe waits for a writer, maybe for ever, and a device may never end.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("It is not a regular file (a pipe, socket or device)"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
@@ -308,9 +353,7 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     // touched only once everything is in.
     QProgressDialog progress(QStringLiteral("Loading %1").arg(info.fileName()),
                              QStringLiteral("Cancel"), 0, 1000, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoReset(false);
+    SetUpProgress(progress);
     QByteArray bytes;
     bytes.reserve(file.size());
     constexpr qint64 Slice = 4 * 1024 * 1024;
@@ -347,9 +390,7 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
 bool TForm1::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label) {
     const BusyCursor busy(text.size());
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 1000, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoReset(false);
+    SetUpProgress(progress);
     return SetPaneText(*pane, text, [&](int permille) {
         progress.setValue(permille);
         return !progress.wasCanceled();
@@ -418,8 +459,11 @@ void TForm1::SaveBClick() {
     SaveClose();
     if (name.isEmpty())
         return;
-    if (!WriteResultFile(name))
+    if (!WriteResultFile(name)) {
+        // Not saved after all: the close question must come back.
+        output->document()->setModified(true);
         return;
+    }
     SaveFolder = FolderOf(name);
     SaveFileName = name;
     ShowFileInCaption(name);
@@ -453,7 +497,17 @@ bool TForm1::WriteResultFile(const QString& fileName) {
                                 ? Utf8FromPane(text)
                                 : QByteArray::fromStdString(BytesFromPane(text));
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    // Unbuffered: a failure while the buffer is flushed at commit() goes unnoticed there, and
+    // the cut-off file would replace the old one.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A short write reports no error of its own; the next write meets it and gives the reason
+    // (a full disk, a file-size limit).
+    for (qint64 done = 0; ok && done < data.size();) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (ok && file.commit())
         return true;
     const QString reason = file.errorString();
     file.cancelWriting();
@@ -515,6 +569,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         SaveClose();
         // Only a failed write keeps the window open: the page would be lost.
         if (!name.isEmpty() && !WriteResultFile(name)) {
+            output->document()->setModified(true);
             e->ignore();
             return;
         }

@@ -84,6 +84,8 @@ private:
     void CreateControls();
     void FormCreate();
     void FormActivate();
+    // After the window first shows: the command-line file, then the activation message.
+    void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
     // it cannot be read or is no text.
     bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);

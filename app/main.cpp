@@ -1,11 +1,13 @@
 // Program entry: the application, its icon, and the main window.
 #include "app/Desktop.h"
+#include "app/FileSizeSignal.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    scrivlet::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));

@@ -2,6 +2,8 @@
 // repaint the keys over the text.
 #include "ColMemo/qt/TColorMemo.h"
 
+#include "ColMemo/qt/MemoKeys.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +19,7 @@ namespace scrivlet {
 TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetTabMovesFocus(*this);
     viewport()->setMouseTracking(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::Change);
     // Connected after the scroll area's own handling, so the view has moved when these run.
@@ -178,6 +181,8 @@ void TColorMemo::Change() {
 }
 
 void TColorMemo::keyPressEvent(QKeyEvent* e) {
+    if (HandleMemoKey(*this, *e))
+        return;
     const Qt::KeyboardModifiers Held =
         e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (e->key()) {

@@ -2,6 +2,7 @@
 // with the faults that must lose nothing.
 #include "MainWindowFixture.h"
 
+#include "app/FileSizeSignal.h"
 #include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
 
@@ -12,8 +13,17 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include <functional>
+
+#include <QProgressDialog>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace scrivlet::testing {
 namespace {
@@ -81,14 +91,13 @@ TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
 TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
     WriteBytes("notes.txt", "Notes\r\nbody.");
     auto form = MakeWindow({Path("notes.txt")});
+    Start(*form);
     EXPECT_EQ(BytesFromPane(form->output->toPlainText()), WebPageFor("Notes\r\nbody."));
     EXPECT_EQ(form->windowTitle(), Caption(Path("notes.txt")));
     EXPECT_EQ(form->SaveFolder, Scratch.path());
     EXPECT_EQ(form->SaveFileName, "");
     EXPECT_TRUE(form->SaveB->isEnabled());
 
-    form->show();
-    QApplication::processEvents();
     EXPECT_EQ(Desk->Informed, QStringList{Path("notes.txt") + " Open as Web Page."});
     form->hide();
     form->show();
@@ -99,6 +108,7 @@ TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
 TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
     WriteBytes("page.htm", "<html>\r\n</html>\r\n");
     auto page = MakeWindow({Path("page.htm")});
+    Start(*page);
     EXPECT_EQ(page->output->toPlainText(), "<html>\n</html>\n");
     EXPECT_FALSE(page->output->document()->isModified());
     EXPECT_EQ(page->SaveFileName, "page.htm");
@@ -106,9 +116,8 @@ TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
     EXPECT_TRUE(page->Preview->isEnabled());
 
     auto other = MakeWindow({"picture.png"});
+    Start(*other);
     EXPECT_EQ(other->output->toPlainText(), "");
-    other->show();
-    QApplication::processEvents();
     EXPECT_EQ(Desk->Informed.back(), "picture.png Open as Web Page.");
 }
 
@@ -121,6 +130,8 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
     }
     QDir(Scratch.path()).mkdir("folder.txt");
     QFile::link(Path("gone.txt"), Path("broken.txt"));
+    ASSERT_EQ(mkfifo(Path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+    QFile::link("/dev/zero", Path("endless.txt"));
 
     const struct {
         const char* file;
@@ -129,7 +140,10 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
                  {"folder.txt", "folder"},
                  {"broken.txt", "No such file"},
                  {"binary.txt", "not a text file"},
-                 {"big.txt", "larger than 256 MB"}};
+                 {"big.txt", "larger than 256 MB"},
+                 // Neither may hold the window up: a pipe without a writer, a device without end.
+                 {"pipe.txt", "not a regular file"},
+                 {"endless.txt", "not a regular file"}};
     auto form = MakeWindow();
     form->input->setPlainText("keep me");
     const QString caption = form->windowTitle();
@@ -242,9 +256,144 @@ TEST_F(MainWindowTest, FailedWritesLoseNothing) {
     Desk->SaveAnswers.push_back(Path("old.htm"));
     form->SaveBClick();
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_EQ(Desk->Errors.size(), 3);
+    ASSERT_EQ(Desk->Errors.size(), 3);
+    EXPECT_TRUE(Desk->Errors.back().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << Desk->Errors.back().toStdString();
     EXPECT_EQ(ReadBytes("old.htm"), "old content");
     EXPECT_EQ(form->windowTitle(), caption);
+}
+
+TEST_F(MainWindowTest, FileSizeLimitIsAnOrdinaryFailedWrite) {
+    auto form = MakeWindow();
+    form->input->setPlainText("Title\n" + QString(20000, 'a'));
+    form->Button1Click();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // As the program starts: the signal's default action, then the program's own setup.
+        std::signal(SIGXFSZ, SIG_DFL);
+        IgnoreFileSizeSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = form->WriteResultFile(Path("limited.htm"));
+        const bool told = Desk->Errors.size() == 1 &&
+                          Desk->Errors.front().contains(QString::fromLocal8Bit(strerror(EFBIG)));
+        _exit(!written && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(QFile::exists(Path("limited.htm")));
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsThePageCountedAsUnsaved) {
+    WriteBytes("blocker", "x");
+    const struct {
+        const char* name;
+        bool byClosing; // Yes at the close question instead of Save Result
+        QString saveTo; // empty: the dialog is cancelled
+        bool modifiedAfter;
+    } cases[] = {
+        {"save cancelled", false, "", false},
+        {"saved", false, "page.htm", false},
+        {"save failed", false, "blocker/page.htm", true},
+        {"close, save failed", true, "blocker/page.htm", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk = std::make_shared<ScriptedDesktop>();
+        auto form = MakeWindow();
+        form->input->setPlainText("Title\nbody");
+        form->Button1Click();
+        Desk->SaveAnswers.push_back(c.saveTo.isEmpty() ? QString() : Path(c.saveTo));
+        if (c.byClosing) {
+            Desk->AskAnswers = {true};
+            EXPECT_FALSE(form->close());
+        } else {
+            form->SaveBClick();
+        }
+        EXPECT_EQ(form->output->document()->isModified(), c.modifiedAfter);
+        // The close question comes back exactly when the page is still unsaved.
+        Desk->Asked.clear();
+        Desk->AskAnswers = {false};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(Desk->Asked.size(), c.modifiedAfter ? 1 : 0);
+    }
+}
+
+TEST_F(MainWindowTest, PipesAndDevicesAreRefusedEveryWay) {
+    ASSERT_EQ(mkfifo(Path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        const char* way;
+        std::function<void(std::unique_ptr<TForm1>&)> load;
+    } cases[] = {
+        {"command line",
+         [this](std::unique_ptr<TForm1>& form) {
+             form = MakeWindow({Path("pipe.txt")});
+             Start(*form);
+         }},
+        {"open file",
+         [this](std::unique_ptr<TForm1>& form) {
+             Desk->OpenAnswers.push_back(Path("pipe.txt"));
+             form->OpenFClick();
+         }},
+        {"drop", [this](std::unique_ptr<TForm1>& form) { Drop(*form, {Path("pipe.txt")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        Desk->Errors.clear();
+        auto form = MakeWindow();
+        c.load(form);
+        ASSERT_EQ(Desk->Errors.size(), 1);
+        EXPECT_TRUE(Desk->Errors.front().contains(Path("pipe.txt")));
+        EXPECT_TRUE(Desk->Errors.front().contains("not a regular file"));
+        EXPECT_EQ(form->input->toPlainText(), "");
+    }
+}
+
+// Records every progress box as it gets its title: the title, and whether the window it
+// belongs to is on the screen by then.
+class ProgressWatch : public QObject {
+public:
+    struct Seen {
+        QString Title;
+        QWidget* Parent;
+        bool ParentVisible;
+    };
+    QList<Seen> Boxes;
+
+    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    ~ProgressWatch() override { QApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::WindowTitleChange && watched->inherits("QProgressDialog")) {
+            auto* box = static_cast<QWidget*>(watched);
+            QWidget* parent = box->parentWidget();
+            Boxes.push_back({box->windowTitle(), parent, parent && parent->isVisible()});
+        }
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, LongWorkShowsProgressInTheVisibleWindow) {
+    WriteBytes("notes.txt", "Notes\r\nbody.");
+    ProgressWatch watch;
+    auto form = MakeWindow({Path("notes.txt")});
+    // Nothing is loaded before the window shows, so a large file cannot keep it hidden.
+    EXPECT_EQ(form->output->toPlainText(), "");
+    EXPECT_TRUE(watch.Boxes.isEmpty());
+    Start(*form);
+    EXPECT_FALSE(form->output->toPlainText().isEmpty());
+    Drop(*form, {Path("notes.txt")});
+    ASSERT_GE(watch.Boxes.size(), 3); // loading and converting at start, loading the drop
+    for (const auto& box : watch.Boxes) {
+        EXPECT_EQ(box.Title, "Ozmer Tavik Scrivlet");
+        EXPECT_EQ(box.Parent, form.get());
+        EXPECT_TRUE(box.ParentVisible);
+    }
 }
 
 TEST_F(MainWindowTest, HelpOpensTheHelpPage) {

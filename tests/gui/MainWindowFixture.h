@@ -5,6 +5,7 @@
 #include "app/Desktop.h"
 #include "app/TForm1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -70,6 +71,12 @@ protected:
         auto form = std::make_unique<TForm1>(Files(), arguments, Desk);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         return form;
+    }
+
+    // Shows the window and lets its start-up (the command-line file, the first activation) run.
+    static void Start(TForm1& form) {
+        form.show();
+        QApplication::processEvents();
     }
 
     QString Path(const QString& name) const { return QDir(Scratch.path()).filePath(name); }

@@ -2,17 +2,22 @@
 #include "MainWindowFixture.h"
 
 #include "app/PaneCodec.h"
+#include "app/WindowPlacement.h"
 #include "app/convert/MakePage.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace scrivlet::testing {
@@ -66,7 +71,7 @@ TEST_F(MainWindowTest, LayoutAsDesigned) {
 TEST_F(MainWindowTest, FirstStartUsesDefaults) {
     auto form = MakeWindow();
     EXPECT_EQ(form->pos(), QPoint(37, 574));
-    EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSize()));
+    EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSizeHint()));
     EXPECT_EQ(form->OpenFolder, QDir::homePath());
     EXPECT_EQ(form->SaveFolder, QDir::homePath());
 }
@@ -101,6 +106,76 @@ TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
     EXPECT_EQ(corrupt->pos(), QPoint(37, 574));
 }
 
+TEST(WindowPlacement, StoredPlaceIsKeptWithinReach) {
+    const QRect left(0, 0, 1280, 1000);     // primary, a task bar below
+    const QRect right(1280, 0, 1920, 1080); // a second screen to its right
+    const QList<QRect> both = {left, right};
+    const struct {
+        const char* name;
+        QRect stored;
+        QList<QRect> areas;
+        QRect placed;
+    } cases[] = {
+        {"on screen: unchanged", {37, 574, 384, 165}, {left}, {37, 574, 384, 165}},
+        {"partly off screen: unchanged", {-300, 900, 384, 165}, {left}, {-300, 900, 384, 165}},
+        {"absurd size: the screen's area", {0, 0, 100000, 100000}, {left}, {0, 0, 1280, 1000}},
+        {"too tall, title bar seen: keeps its place",
+         {200, 100, 300, 5000},
+         {left},
+         {200, 100, 300, 1000}},
+        {"title bar below the screen: moved up", {37, 1010, 384, 165}, {left}, {37, 835, 384, 165}},
+        {"far away: into the primary screen",
+         {50000, -50000, 384, 165},
+         {left},
+         {896, 0, 384, 165}},
+        {"wide and far left: bounded, then moved",
+         {-50000, 10, 100000, 200},
+         {left},
+         {0, 10, 1280, 200}},
+        {"on the second screen: its own area bounds it",
+         {1400, 50, 3000, 3000},
+         both,
+         {1400, 50, 1920, 1080}},
+        {"between the screens' heights: moved to the primary",
+         {100, 1050, 400, 100},
+         both,
+         {100, 900, 400, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlaceWindow(c.stored, c.areas, left, 20), c.placed);
+    }
+}
+
+TEST_F(MainWindowTest, AbsurdOrLostPlacesAreMendedAndWrittenBackAsTheyAre) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteBytes("scrivlet.ini", "[window]\nleft=100000\ntop=100000\nwidth=100000\nheight=100000\n");
+    auto form = MakeWindow();
+    EXPECT_TRUE(screen.contains(form->frameGeometry())) << form->frameGeometry().x();
+    const QRect shown = form->frameGeometry();
+    EXPECT_TRUE(form->close());
+    QSettings written(Path("scrivlet.ini"), QSettings::IniFormat);
+    EXPECT_EQ(QRect(written.value("window/left").toInt(), written.value("window/top").toInt(),
+                    written.value("window/width").toInt(), written.value("window/height").toInt()),
+              shown);
+}
+
+TEST_F(MainWindowTest, DamagedSettingsAreRewrittenWithoutComplaint) {
+    const QByteArray damaged[] = {QByteArray("\x00\xFF\xFE[[[=\n\x01", 8), QByteArray(300, '\0'),
+                                  QByteArray("[window\nleft=\x00\x00=\xC3\n[[dir]]\n", 29)};
+    for (const QByteArray& bytes : damaged) {
+        WriteBytes("scrivlet.ini", bytes);
+        auto form = MakeWindow();
+        form->move(60, 70);
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Desk->Errors.isEmpty()) << Desk->Errors.join("|").toStdString();
+        QSettings written(Path("scrivlet.ini"), QSettings::IniFormat);
+        EXPECT_EQ(written.value("window/left").toInt(), 60);
+        EXPECT_EQ(written.value("window/top").toInt(), 70);
+        EXPECT_EQ(written.status(), QSettings::NoError);
+    }
+}
+
 TEST_F(MainWindowTest, MaximizedCloseLeavesSettingsAlone) {
     WriteBytes("scrivlet.ini", "[window]\nleft=5\n");
     auto form = MakeWindow();
@@ -118,6 +193,9 @@ TEST_F(MainWindowTest, UnwritableSettingsStillClose) {
     EXPECT_TRUE(form->close());
     ASSERT_EQ(Desk->Errors.size(), 1);
     EXPECT_TRUE(Desk->Errors.front().contains("blocker/scrivlet.ini"));
+    // The system's own reason, not a guess.
+    EXPECT_TRUE(Desk->Errors.front().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << Desk->Errors.front().toStdString();
 }
 
 TEST_F(MainWindowTest, ConvertFillsTheResultPane) {
@@ -178,6 +256,57 @@ TEST_F(MainWindowTest, CloseQuestionPaths) {
         }
         EXPECT_EQ(Desk->Errors.size(), c.closes ? 0 : 1);
     }
+}
+
+TEST_F(MainWindowTest, KeysInThePanes) {
+    auto form = MakeWindow();
+    form->input->setPlainText("Title");
+    form->Button1Click(); // every button of the bar enabled
+    Start(*form);
+    QApplication::setActiveWindow(form.get());
+    const QString pageBefore = form->output->toPlainText();
+    const struct {
+        const char* name;
+        QPlainTextEdit* pane;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        QWidget* focusAfter;
+        const char* typed; // what the pane gained at its end
+    } cases[] = {
+        {"Tab leaves the source pane", form->input, Qt::Key_Tab, {}, "\t", form->Button1, ""},
+        {"Shift+Tab leaves it backwards", form->input, Qt::Key_Backtab, Qt::ShiftModifier, "",
+         form->output, ""},
+        {"Tab leaves the result pane", form->output, Qt::Key_Tab, {}, "\t", form->input, ""},
+        {"Shift+Tab from the result pane", form->output, Qt::Key_Backtab, Qt::ShiftModifier, "",
+         form->Preview, ""},
+        {"Ctrl+Tab types a tab", form->input, Qt::Key_Tab, Qt::ControlModifier, "\t", form->input,
+         "\t"},
+        {"Ctrl+Tab in the result pane", form->output, Qt::Key_Tab, Qt::ControlModifier, "\t",
+         form->output, "\t"},
+        {"Alt+X is no access letter", form->input, Qt::Key_X, Qt::AltModifier, "x", form->input,
+         ""},
+        {"Alt+Q neither", form->output, Qt::Key_Q, Qt::AltModifier, "q", form->output, ""},
+        {"a plain letter types", form->input, Qt::Key_X, {}, "x", form->input, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.pane->setFocus();
+        c.pane->moveCursor(QTextCursor::End);
+        const QString before = c.pane->toPlainText();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::sendEvent(c.pane, &press);
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter);
+        EXPECT_EQ(c.pane->toPlainText(), before + c.typed);
+    }
+
+    // An access letter still works from a pane.
+    form->input->setFocus();
+    form->input->setPlainText("Other");
+    QKeyEvent altW(QEvent::KeyPress, Qt::Key_W, Qt::AltModifier, "w");
+    QApplication::sendEvent(form->input, &altW);
+    EXPECT_EQ(form->input->toPlainText(), "Other");
+    EXPECT_NE(form->output->toPlainText(), pageBefore);
 }
 
 TEST_F(MainWindowTest, CloseDeletesPreviewAndOwnClipboard) {

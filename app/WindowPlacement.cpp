@@ -1,0 +1,50 @@
+// Keeping a stored window place within reach.
+#include "app/WindowPlacement.h"
+
+#include <algorithm>
+
+namespace scrivlet {
+
+namespace {
+
+QRect TitleBar(const QRect& frame, int titleHeight) {
+    return QRect(frame.left(), frame.top(), std::max(frame.width(), 1), std::max(titleHeight, 1));
+}
+
+// The area holding the largest part of the strip; null when none holds any of it.
+const QRect* AreaUnder(const QRect& strip, const QList<QRect>& areas) {
+    const QRect* best = nullptr;
+    qint64 bestShare = 0;
+    for (const QRect& a : areas) {
+        const QRect part = strip.intersected(a);
+        const qint64 share = part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+        if (share > bestShare) {
+            best = &a;
+            bestShare = share;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+QRect PlaceWindow(QRect frame, const QList<QRect>& areas, const QRect& primary, int titleHeight) {
+    if (areas.isEmpty() || primary.isEmpty())
+        return frame; // nothing known about the screens
+    const QRect* under = AreaUnder(TitleBar(frame, titleHeight), areas);
+    const QRect area = under ? *under : primary;
+    frame.setSize(frame.size().boundedTo(area.size()));
+
+    // Checked again at the bounded size: a narrower title bar may have left the screens.
+    if (AreaUnder(TitleBar(frame, titleHeight), areas))
+        return frame;
+    const int width = std::max(frame.width(), 1);
+    const int height = std::max(frame.height(), 1);
+    frame.moveLeft(std::clamp(frame.left(), primary.left(),
+                              std::max(primary.left(), primary.right() + 1 - width)));
+    frame.moveTop(std::clamp(frame.top(), primary.top(),
+                             std::max(primary.top(), primary.bottom() + 1 - height)));
+    return frame;
+}
+
+} // namespace scrivlet

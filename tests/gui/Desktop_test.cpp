@@ -1,0 +1,183 @@
+// The real desktop's dialogs, driven as a user would: the Yes/No question, the Save dialog's
+// question before replacing a file, and names typed into the Open dialog.
+#include "app/Desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace scrivlet {
+namespace {
+
+// One answer to a modal window of the given class, given once that window is up.
+struct Step {
+    const char* ClassName;
+    std::function<void(QWidget*)> Act;
+};
+
+// Waits for each step's window in turn; the next step waits already while one acts, since
+// acting may open the next window inside it. Steps still waiting end with Scope.
+void Script(QObject& scope, std::deque<Step> steps, QWidget* previous = nullptr) {
+    if (steps.empty())
+        return;
+    auto* poll = new QTimer(&scope);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&scope, poll, steps, previous]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == previous || !modal->inherits(steps.front().ClassName))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        const Step step = steps.front();
+        steps.pop_front();
+        Script(scope, steps, modal);
+        step.Act(modal);
+    });
+    poll->start();
+}
+
+void Click(QWidget* box, QMessageBox::StandardButton which) {
+    static_cast<QMessageBox*>(box)->button(which)->click();
+}
+
+TEST(DesktopDialogs, YesNoQuestionIsAnsweredOnlyByItsButtons) {
+    Desktop desktop;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        bool stayedAfterEscape = false, stayedAfterClose = false, hasCloseButton = true;
+        QObject scope;
+        Script(scope, {{"QMessageBox", [&](QWidget* box) {
+                            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                            QApplication::sendEvent(box, &escape);
+                            stayedAfterEscape = box->isVisible();
+                            box->close();
+                            stayedAfterClose = box->isVisible();
+                            hasCloseButton = box->windowFlags() & Qt::WindowCloseButtonHint;
+                            Click(box, answer);
+                        }}});
+        EXPECT_EQ(desktop.Ask(nullptr, "Save, then Exit?"), answer == QMessageBox::Yes);
+        EXPECT_TRUE(stayedAfterEscape);
+        EXPECT_TRUE(stayedAfterClose);
+        EXPECT_FALSE(hasCloseButton);
+    }
+}
+
+TEST(DesktopDialogs, SaveAsksBeforeReplacingAFile) {
+    QTemporaryDir scratch;
+    const QString existing = QDir(scratch.path()).filePath("notes.txt");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's text");
+    }
+    Desktop desktop;
+    QStringList questions;
+    bool dialogStayedAfterNo = false;
+    const auto accept = [](QWidget* d) { static_cast<QDialog*>(d)->accept(); };
+    QObject scope;
+    Script(scope, {{"QFileDialog", accept},
+                   {"QMessageBox",
+                    [&](QWidget* box) {
+                        questions << static_cast<QMessageBox*>(box)->text();
+                        Click(box, QMessageBox::No);
+                    }},
+                   {"QFileDialog",
+                    [&](QWidget* d) {
+                        dialogStayedAfterNo = d->isVisible();
+                        accept(d);
+                    }},
+                   {"QMessageBox", [](QWidget* box) { Click(box, QMessageBox::Yes); }}});
+    EXPECT_EQ(desktop.ChooseSaveFile(nullptr, scratch.path(), existing), existing);
+    EXPECT_TRUE(dialogStayedAfterNo);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().contains("notes.txt"));
+
+    // A new name is taken without a question, with the default extension added.
+    Script(scope, {{"QFileDialog", [&](QWidget* d) {
+                        d->findChild<QLineEdit*>("fileNameEdit")->setText("fresh");
+                        accept(d);
+                    }}});
+    EXPECT_EQ(desktop.ChooseSaveFile(nullptr, scratch.path(), QString()),
+              QDir(scratch.path()).filePath("fresh.htm"));
+}
+
+TEST(DesktopDialogs, OpenTakesTheTypedNameWhateverItsExtension) {
+    QTemporaryDir scratch;
+    for (const char* name : {"noext", "notes.txt", "both", "both.txt", "data.log"}) {
+        QFile f(QDir(scratch.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* typed;
+        const char* chosen; // empty: refused as not found, the dialog then cancelled
+    } cases[] = {
+        {"noext", "noext"},       {"notes", "notes.txt"}, {"both", "both"},
+        {"data.log", "data.log"}, {"missing", ""},
+    };
+    Desktop desktop;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool notFound = false;
+        QObject scope;
+        Script(scope, {{"QFileDialog",
+                        [&](QWidget* d) {
+                            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                            ASSERT_NE(edit, nullptr);
+                            edit->setText(c.typed);
+                            static_cast<QDialog*>(d)->accept();
+                        }},
+                       {"QMessageBox",
+                        [&](QWidget* box) {
+                            notFound = true;
+                            Click(box, QMessageBox::Ok);
+                        }},
+                       {"QFileDialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }}});
+        const QString chosen = desktop.ChooseOpenFile(nullptr, scratch.path());
+        EXPECT_EQ(chosen, *c.chosen ? QDir(scratch.path()).filePath(c.chosen) : QString());
+        EXPECT_EQ(notFound, *c.chosen == '\0');
+    }
+}
+
+TEST(DesktopDialogs, OpenListsWhatATypedPatternMatches) {
+    QTemporaryDir scratch;
+    {
+        QFile f(QDir(scratch.path()).filePath("day.log"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Desktop desktop;
+    bool stayed = false;
+    QStringList filters;
+    QObject scope;
+    Script(scope, {{"QFileDialog",
+                    [&](QWidget* d) {
+                        auto* dialog = static_cast<QFileDialog*>(d);
+                        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(edit, nullptr);
+                        edit->setText("*");
+                        static_cast<QDialog*>(d)->accept();
+                        stayed = d->isVisible();
+                        filters = dialog->nameFilters();
+                        edit->setText("day.log");
+                        static_cast<QDialog*>(d)->accept();
+                    }},
+                   // Only if the pattern were taken for a name: "not found".
+                   {"QMessageBox", [](QWidget* box) { Click(box, QMessageBox::Ok); }}});
+    EXPECT_EQ(desktop.ChooseOpenFile(nullptr, scratch.path()),
+              QDir(scratch.path()).filePath("day.log"));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(filters, QStringList{"*"});
+}
+
+} // namespace
+} // namespace scrivlet
