@@ -1,10 +1,11 @@
-// Asks a window on an X display to close, as a window manager's close button does, so the
-// install test can end the program the way a user would.
+// Asks a window on an X display to close, as a window manager's close button does, or presses
+// a key in it, so the install test can end the program the way a user would.
 //
-//   close_window [--exact] [--until-gone] TITLE
+//   close_window [--exact] [--until-gone] [--key KEY] TITLE
 //
 // Waits for a shown top-level window whose title ends with TITLE (or equals it, with --exact)
-// and sends it WM_DELETE_WINDOW. With --until-gone it also waits until that window is hidden.
+// and sends it WM_DELETE_WINDOW, or with --key a press and release of KEY (an X key name such
+// as "n"). With --until-gone it also waits until that window is hidden.
 // Exit status 0 when done, 1 on a time-out, 2 on a usage error or without a display.
 #include <X11/Xlib.h>
 
@@ -76,6 +77,21 @@ std::optional<Window> FindShown(Display* display, const std::string& wanted, boo
     return found;
 }
 
+void SendKey(Display* display, Window window, const std::string& key) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    event.xkey.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, &event);
+    XFlush(display);
+}
+
 template <typename Condition> bool WaitFor(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + TimeLimit;
     while (!condition()) {
@@ -102,20 +118,22 @@ void SendDelete(Display* display, Window window) {
 
 int main(int argc, char** argv) {
     bool exact = false, untilGone = false;
-    std::string wanted;
+    std::string wanted, key;
     int titles = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exact") == 0) {
             exact = true;
         } else if (std::strcmp(argv[i], "--until-gone") == 0) {
             untilGone = true;
+        } else if (std::strcmp(argv[i], "--key") == 0 && i + 1 < argc) {
+            key = argv[++i];
         } else {
             wanted = argv[i];
             ++titles;
         }
     }
     if (titles != 1 || wanted.empty()) {
-        std::fputs("usage: close_window [--exact] [--until-gone] TITLE\n", stderr);
+        std::fputs("usage: close_window [--exact] [--until-gone] [--key KEY] TITLE\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -130,7 +148,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "close_window: no window titled \"%s\" appeared\n", wanted.c_str());
         return 1;
     }
-    SendDelete(display, *window);
+    if (key.empty())
+        SendDelete(display, *window);
+    else
+        SendKey(display, *window, key);
     if (untilGone && !WaitFor([&] { return !IsShown(display, *window); })) {
         std::fprintf(stderr, "close_window: \"%s\" stayed open\n", wanted.c_str());
         return 1;

@@ -266,10 +266,12 @@ start "$prefix/$bindir/scrivlet" xcb "$display"
 title="Ozmer Tavik Scrivlet"
 close() { $run_as env DISPLAY="$display" "$close_window" "$@"; }
 # The message that the file was opened; then the window, whose title names the loaded file;
-# then "Save, then Exit?", which the converted page brings up, answered No.
+# then "Save, then Exit?", which the converted page brings up and which only Yes or No
+# answers: No.
 close --exact --until-gone "$title" || { show_log "$work/scrivlet.log"; fail "no start message"; }
 close " $home/notes.txt" || { show_log "$work/scrivlet.log"; fail "no window showing notes.txt"; }
-close --exact "$title" || { show_log "$work/scrivlet.log"; fail "no question at closing"; }
+close --exact --until-gone --key n "$title" ||
+    { show_log "$work/scrivlet.log"; fail "no question at closing, or No did not answer it"; }
 wait_for_end
 [ "$status" -eq 0 ] || { show_log "$work/scrivlet.log"; fail "scrivlet exited with $status"; }
 
