@@ -1,5 +1,5 @@
-// Writing the copy costs the user interface only the copy of the pane's text; encoding and
-// writing run on a worker thread, one write at a time.
+// Writing the copy costs the user interface only the copy of the pane's text, taken in slices
+// between events; encoding and writing run on a worker thread, one write at a time.
 #include "app/RecoveryFile.h"
 
 #include <QDir>
@@ -62,6 +62,7 @@ RecoveryFile::RecoveryFile(QString folder, QPlainTextEdit* pane,
 
 RecoveryFile::~RecoveryFile() {
     FTimer.stop();
+    FSnapshot.Cancel();
     WaitForWrite();
 }
 
@@ -191,15 +192,22 @@ void RecoveryFile::WriteDue() {
     }
     FWriting = true;
     const unsigned generation = FGeneration;
-    FWrite =
-        std::async(std::launch::async,
-                   [this, generation, path = SlotPath(FSlot), text = FPane->document()->toRawText(),
-                    state = FState(), time = QDateTime::currentDateTimeUtc()]() mutable {
-                       const QString error = WriteRecoveryCopy(path, std::move(text), state, time);
-                       QMetaObject::invokeMethod(
-                           this, [this, generation, error] { WriteDone(generation, error); },
-                           Qt::QueuedConnection);
-                   });
+    const QString path = SlotPath(FSlot);
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    FSnapshot.Start(FPane->document(), [this, generation, path, time](const QString* text) {
+        if (!text) { // the pane's document was replaced: start over with the new one
+            FWriting = false;
+            FTimer.start(0);
+            return;
+        }
+        FWrite = std::async(std::launch::async, [this, generation, path, time, text = *text,
+                                                 state = FState()]() mutable {
+            const QString error = WriteRecoveryCopy(path, std::move(text), state, time);
+            QMetaObject::invokeMethod(
+                this, [this, generation, error] { WriteDone(generation, error); },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
 void RecoveryFile::WriteDone(unsigned generation, const QString& error) {
@@ -244,6 +252,7 @@ void RecoveryFile::Discard() {
         return;
     ++FGeneration;
     FTimer.stop();
+    FSnapshot.Cancel();
     WaitForWrite();
     FWriting = false;
     FAgain = false;

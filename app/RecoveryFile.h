@@ -6,6 +6,7 @@
 
 #include "app/RecoveryRecord.h"
 #include "app/RecoverySchedule.h"
+#include "app/TextSnapshot.h"
 
 #include <QLockFile>
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     std::function<RecoveryState()> FState;
     QTimer FTimer;
     RecoverySchedule FSchedule;
+    TextSnapshot FSnapshot;
     std::unique_ptr<QLockFile> FLock;
     int FSlot = 0;
     std::future<void> FWrite;

@@ -5,14 +5,18 @@
 #include "app/RecoveryFile.h"
 #include "app/RecoveryRecord.h"
 #include "app/RecoverySchedule.h"
+#include "app/TextSnapshot.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimeZone>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace scrivlet::testing {
@@ -127,6 +131,70 @@ TEST(RecoveryRecordTest, RefusesWhatIsNoCompleteRecord) {
     };
     for (const auto& c : cases)
         EXPECT_FALSE(RecoveryRecord::Decode(c.bytes)) << c.what;
+}
+
+TEST(TextSnapshotTest, CopyTakenInSlicesIsTheTextAtItsEnd) {
+    // Each edit lands between two slices of a copy 7 characters a slice.
+    struct Edit {
+        int position, removed;
+        QString added;
+    };
+    const struct {
+        const char* what;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {"no edit", {}},
+        {"typing at the start restarts the copy", {{0, 0, "a"}, {1, 0, "b"}, {0, 1, ""}}},
+        {"typing at the end is picked up", {{-1, 0, "x"}, {-1, 0, "\ny"}}},
+        {"a new line in the middle", {{40, 0, "\nnew line\n"}}},
+        {"joining lines behind the copy", {{5, 30, ""}}},
+        {"everything removed", {{0, -1, ""}}},
+    };
+    for (const auto& c : cases) {
+        QTextDocument doc;
+        doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc)); // as a pane's
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral("line %1 \u00e9\u00a0x\n").arg(i);
+        doc.setPlainText(text);
+        TextSnapshot snapshot(7);
+        std::optional<QString> copy;
+        QString expected;
+        snapshot.Start(&doc, [&](const QString* t) {
+            copy = t ? *t : QStringLiteral("lost");
+            expected = doc.toRawText();
+        });
+        for (const Edit& e : c.edits) {
+            QApplication::processEvents();
+            QTextCursor cur(&doc);
+            const int end = doc.characterCount() - 1;
+            cur.setPosition(e.position < 0 ? end : std::min(e.position, end));
+            cur.setPosition(e.removed < 0 ? end : std::min(cur.position() + e.removed, end),
+                            QTextCursor::KeepAnchor);
+            cur.insertText(e.added);
+        }
+        for (int i = 0; i < 1000 && !copy; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(copy) << c.what;
+        EXPECT_EQ(*copy, expected) << c.what;
+        EXPECT_FALSE(snapshot.Running());
+    }
+}
+
+TEST(TextSnapshotTest, ADocumentThatGoesAwayEndsTheCopyEmptyHanded) {
+    auto doc = std::make_unique<QTextDocument>(QStringLiteral("a\nb\nc\nd\ne\nf"));
+    TextSnapshot snapshot(1);
+    int calls = 0;
+    const QString* result = reinterpret_cast<const QString*>(1);
+    snapshot.Start(doc.get(), [&](const QString* t) {
+        ++calls;
+        result = t;
+    });
+    doc.reset();
+    for (int i = 0; i < 100; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(result, nullptr);
 }
 
 class RecoveryTest : public MainWindowTest {
