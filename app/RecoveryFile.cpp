@@ -37,7 +37,10 @@ QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoverySt
     rawText.clear();
     const QByteArray bytes = record.Encode();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the disk cuts short is then seen by write(); from a buffer it would
+    // surface only in commit()'s flush, which QSaveFile does not check, and the cut copy
+    // would replace the last good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size() || !file.commit()) {

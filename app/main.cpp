@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail with a message instead of ending the program; the
+    // recovery copy is written unasked, so this matters even to a user who never saves.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));

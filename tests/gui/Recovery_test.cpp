@@ -11,12 +11,15 @@
 #include <QDeadlineTimer>
 #include <QPlainTextDocumentLayout>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimeZone>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace scrivlet::testing {
@@ -195,6 +198,30 @@ TEST(TextSnapshotTest, ADocumentThatGoesAwayEndsTheCopyEmptyHanded) {
         QApplication::processEvents();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(result, nullptr);
+}
+
+TEST(RecoveryWriteTest, AWriteCutShortKeepsTheLastCopy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page-1.rec");
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    ASSERT_EQ(WriteRecoveryCopy(path, "old page", {}, time), "");
+    // A full disk, stood in for by a file-size limit; pages below and above the write buffer.
+    for (const qsizetype size : {3000, 100000}) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tiny = old;
+        tiny.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const QString error = WriteRecoveryCopy(path, QString(size, 'x'), {}, time);
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_NE(error, "") << size;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto r = RecoveryRecord::Decode(f.readAll());
+        ASSERT_TRUE(r) << size;
+        EXPECT_EQ(r->Page, "old page");
+    }
 }
 
 class RecoveryTest : public MainWindowTest {
