@@ -43,7 +43,15 @@ QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoverySt
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // A write cut short is tried on until it fails, so that the reason is the system's.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
