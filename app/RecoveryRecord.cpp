@@ -13,8 +13,15 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("scrivlet recovery 1");
 
+// Switches without a default: a new encoding is a compiler warning here until it is handled.
 QByteArray EncodingName(TextEncoding e) {
-    return e == TextEncoding::Utf8 ? QByteArrayLiteral("utf-8") : QByteArrayLiteral("windows-1252");
+    switch (e) {
+    case TextEncoding::Utf8:
+        return QByteArrayLiteral("utf-8");
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QByteArrayLiteral("windows-1252");
 }
 
 std::optional<TextEncoding> EncodingFromName(const QByteArray& name) {
@@ -93,15 +100,24 @@ std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
 }
 
 QByteArray PageBytes(const QString& paneText, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? Utf8FromPane(paneText)
-                                          : QByteArray::fromStdString(BytesFromPane(paneText));
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return Utf8FromPane(paneText);
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QByteArray::fromStdString(BytesFromPane(paneText));
 }
 
 QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8) {
+    switch (encoding) {
+    case TextEncoding::Utf8: {
         QString text = QString::fromUtf8(bytes);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         return text;
+    }
+    case TextEncoding::Windows1252:
+        break;
     }
     return PaneFromBytes(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
