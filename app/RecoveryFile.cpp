@@ -81,10 +81,6 @@ QString RecoveryFile::SlotPath(int slot) const {
     return QDir(FFolder).filePath(QStringLiteral("page-%1.rec").arg(slot));
 }
 
-QString RecoveryFile::Path() const {
-    return FSlot > 0 ? SlotPath(FSlot) : QString();
-}
-
 bool RecoveryFile::TryLock(int slot, QLockFile::LockError* error) {
     auto lock = std::make_unique<QLockFile>(SlotPath(slot) + QStringLiteral(".lock"));
     // Held for the window's whole life: only a dead owner makes it stale, never its age.

@@ -50,12 +50,8 @@ public:
     // Removes this window's copy: the page was saved or given up.
     void Discard();
 
-    // This window's copy; empty until it has a place.
-    QString Path() const;
-    // Waits for a write in progress to end.
-    void WaitForWrite();
-
 private:
+    void WaitForWrite();
     // Text or modified flag changed: a write is due, or the copy is no longer needed.
     void Changed();
     void WriteDue();
