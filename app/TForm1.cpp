@@ -11,6 +11,7 @@
 #include "app/MarkupMenu.h"
 #include "app/PaneCodec.h"
 #include "app/PaneText.h"
+#include "app/RecoveryFile.h"
 #include "app/SlicedText.h"
 #include "app/SourceMemo.h"
 #include "app/WindowPlacement.h"
@@ -28,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -97,6 +99,8 @@ AppFiles AppFiles::Default() {
     const QString programDir = QCoreApplication::applicationDirPath();
     const bool writable = QFileInfo(programDir).isWritable();
     files.Settings = SettingsFile::DefaultPath();
+    files.RecoveryFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                               .filePath(QStringLiteral("recovery"));
     files.PreviewPage =
         writable ? QDir(programDir).filePath(QStringLiteral("temp.html"))
                  : PerUserFile(QStandardPaths::AppDataLocation, QStringLiteral("temp.html"));
@@ -263,6 +267,14 @@ void TForm1::FormCreate() {
     SaveFolder = s.SaveFolder;
 
     setAcceptDrops(true);
+    Recovery = std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] {
+        return RecoveryState{ResultEncoding, SaveFileName, SaveFolder, windowTitle()};
+    });
+    // A file named on the command line replaces a recovered page, whose copy is then left for
+    // the next start.
+    if (OfferRecoveredPage() && !Arguments.isEmpty() &&
+        KindOfFileName(Arguments.constFirst().toStdString()) != FileKind::Other)
+        Recovery->LeaveForLater();
     // The command-line file is loaded once the window shows (StartUp): a large one takes a
     // while, and the user should see the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
@@ -593,7 +605,33 @@ void TForm1::closeEvent(QCloseEvent* e) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
         clipboard->clear();
+    Recovery->Discard();
     e->accept();
+}
+
+bool TForm1::OfferRecoveredPage() {
+    const std::optional<RecoveryRecord> left = Recovery->TakeLeftOver();
+    if (!left)
+        return false;
+    const QString when = QLocale::system().toString(left->Time.toLocalTime(), QLocale::ShortFormat);
+    if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
+        Recovery->Discard();
+        return false;
+    }
+    if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->Encoding),
+                             QStringLiteral("Restoring the unsaved page"))) {
+        Recovery->LeaveForLater();
+        return false;
+    }
+    ResultEncoding = left->Encoding;
+    SaveFileName = left->FileName;
+    if (!left->Folder.isEmpty())
+        SaveFolder = left->Folder;
+    if (!left->Title.isEmpty())
+        setWindowTitle(left->Title);
+    output->document()->setModified(true);
+    EnableResultButtons();
+    return true;
 }
 
 } // namespace scrivlet

@@ -17,13 +17,15 @@ class QSplitter;
 namespace scrivlet {
 
 class Desktop;
+class RecoveryFile;
 class TColorMemo;
 
 // Where the window keeps its files; tests point them at a scratch folder.
 struct AppFiles {
-    QString Settings;    // "scrivlet.ini"
-    QString PreviewPage; // "temp.html"
-    QString HelpPage;    // the help page opened by F1
+    QString Settings;         // "scrivlet.ini"
+    QString PreviewPage;      // "temp.html"
+    QString HelpPage;         // the help page opened by F1
+    QString RecoveryFolder{}; // copies of unsaved pages; none are kept when empty
 
     static AppFiles Default();
 };
@@ -94,6 +96,8 @@ private:
     // pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
     void LoadCommandLineFile();
+    // Offers back the page of a window that did not end normally; true when it was taken.
+    bool OfferRecoveredPage();
 
     AppFiles FFiles;
     QStringList Arguments;
@@ -101,6 +105,7 @@ private:
     bool Activated = false;
     bool OuterSizeFixed = false;
     QRect DesignedGeometry;
+    std::unique_ptr<RecoveryFile> Recovery; // last: ends before the panes
 };
 
 } // namespace scrivlet

@@ -1,0 +1,81 @@
+// The recovery copy of a modified result pane: written in the background a little while after
+// each change, removed once the page is saved or given up, and offered back at the next start
+// when its window did not end normally. Each window keeps its own copy, held by a lock file
+// beside it while the window runs.
+#pragma once
+
+#include "app/RecoveryRecord.h"
+#include "app/RecoverySchedule.h"
+#include "app/TextSnapshot.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace scrivlet {
+
+// What the window adds to the page so that it can take it up again.
+struct RecoveryState {
+    TextEncoding Encoding = TextEncoding::Windows1252;
+    QString FileName;
+    QString Folder;
+    QString Title;
+};
+
+// Writes a copy of a pane's raw text (QTextDocument::toRawText) with the state; the reason
+// when it cannot be written. Safe on any thread.
+QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoveryState& state,
+                          const QDateTime& time);
+
+class RecoveryFile : public QObject {
+    Q_OBJECT
+public:
+    // An empty folder keeps no copies.
+    RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<RecoveryState()> state);
+    ~RecoveryFile() override; // keeps the copy: only Discard removes it
+
+    // A copy left by a window that no longer runs; this window takes its place (and its lock).
+    // Damaged copies are left alone. Empty when there is none.
+    std::optional<RecoveryRecord> TakeLeftOver();
+    // Leaves the copy taken for a later start; this window's own copies go elsewhere.
+    void LeaveForLater();
+    // Removes this window's copy: the page was saved or given up.
+    void Discard();
+
+private:
+    void WaitForWrite();
+    // Text or modified flag changed: a write is due, or the copy is no longer needed.
+    void Changed();
+    void WriteDue();
+    void WriteDone(unsigned generation, const QString& error);
+    void Failed(const QString& reason);
+    bool TryLock(int slot, QLockFile::LockError* error = nullptr);
+    bool ClaimFreeSlot(QString& error);
+    QString SlotPath(int slot) const;
+
+    QString FFolder;
+    QPointer<QPlainTextEdit> FPane;
+    std::function<RecoveryState()> FState;
+    QTimer FTimer;
+    RecoverySchedule FSchedule;
+    TextSnapshot FSnapshot;
+    std::unique_ptr<QLockFile> FLock;
+    int FSlot = 0;
+    std::future<void> FWrite;
+    bool FWriting = false;
+    bool FAgain = false;
+    unsigned FGeneration = 0;
+    bool FWasModified = false;
+    bool FFailureShown = false;
+    QString FPaneToolTip;
+};
+
+} // namespace scrivlet

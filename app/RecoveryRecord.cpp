@@ -1,0 +1,126 @@
+// A short text head (one "key=value" a line, values percent-encoded), an empty line, then the
+// page's bytes, whose length the head states so that a copy cut short is never offered.
+#include "app/RecoveryRecord.h"
+
+#include "app/PaneCodec.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace scrivlet {
+
+namespace {
+
+const QByteArray Magic = QByteArrayLiteral("scrivlet recovery 1");
+
+// Switches without a default: a new encoding is a compiler warning here until it is handled.
+QByteArray EncodingName(TextEncoding e) {
+    switch (e) {
+    case TextEncoding::Utf8:
+        return QByteArrayLiteral("utf-8");
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QByteArrayLiteral("windows-1252");
+}
+
+std::optional<TextEncoding> EncodingFromName(const QByteArray& name) {
+    if (name == "utf-8")
+        return TextEncoding::Utf8;
+    if (name == "windows-1252")
+        return TextEncoding::Windows1252;
+    return std::nullopt;
+}
+
+QByteArray Field(const char* key, const QByteArray& value) {
+    return QByteArray(key) + '=' + value + '\n';
+}
+
+QByteArray Field(const char* key, const QString& value) {
+    return Field(key, QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+QByteArray RecoveryRecord::Encode() const {
+    QByteArray head = Magic + '\n';
+    head += Field("time", Time.toUTC().toString(Qt::ISODateWithMs).toLatin1());
+    head += Field("encoding", EncodingName(Encoding));
+    head += Field("file", FileName);
+    head += Field("folder", Folder);
+    head += Field("title", Title);
+    head += Field("length", QByteArray::number(Page.size()));
+    head += '\n';
+    return head + Page;
+}
+
+std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf("\n\n");
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = bytes.left(end).split('\n');
+    if (lines.isEmpty() || lines.constFirst() != Magic)
+        return std::nullopt;
+    RecoveryRecord r;
+    qsizetype length = -1;
+    bool haveEncoding = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QByteArray key = lines[i].left(eq);
+        const QByteArray value = lines[i].mid(eq + 1);
+        const QString text = QUrl::fromPercentEncoding(value);
+        if (key == "time") {
+            r.Time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        } else if (key == "encoding") {
+            const auto e = EncodingFromName(value);
+            if (!e)
+                return std::nullopt;
+            r.Encoding = *e;
+            haveEncoding = true;
+        } else if (key == "file") {
+            r.FileName = text;
+        } else if (key == "folder") {
+            r.Folder = text;
+        } else if (key == "title") {
+            r.Title = text;
+        } else if (key == "length") {
+            bool ok = false;
+            length = value.toLongLong(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        // Keys of a later version are passed over.
+    }
+    if (!r.Time.isValid() || !haveEncoding || length < 0 || bytes.size() - (end + 2) != length)
+        return std::nullopt;
+    r.Page = bytes.mid(end + 2);
+    return r;
+}
+
+QByteArray PageBytes(const QString& paneText, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return Utf8FromPane(paneText);
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QByteArray::fromStdString(BytesFromPane(paneText));
+}
+
+QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        QString text = QString::fromUtf8(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return text;
+    }
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return PaneFromBytes(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace scrivlet

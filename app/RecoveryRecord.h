@@ -1,0 +1,31 @@
+// The content of a recovery file: the page's bytes as they would be saved, and what the window
+// needs to take the page up again.
+#pragma once
+
+#include "app/convert/FileText.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace scrivlet {
+
+struct RecoveryRecord {
+    QDateTime Time; // when the copy was written
+    TextEncoding Encoding = TextEncoding::Windows1252;
+    QString FileName; // the page's file, if it has one
+    QString Folder;   // the Save dialog's folder
+    QString Title;    // the window caption
+    QByteArray Page;  // in Encoding, CR LF line breaks
+
+    QByteArray Encode() const;
+    // Empty for bytes that are no complete record (damaged, cut short, or of another kind).
+    static std::optional<RecoveryRecord> Decode(const QByteArray& bytes);
+};
+
+// The page's bytes in the encoding it would be saved in, and back.
+QByteArray PageBytes(const QString& paneText, TextEncoding encoding);
+QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding);
+
+} // namespace scrivlet

@@ -1,0 +1,52 @@
+// When the recovery copy of a modified page is written: soon after the typing pauses, never
+// long after the first change that is not yet on disk, and never twice within a second.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+
+namespace scrivlet {
+
+class RecoverySchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::milliseconds;
+
+    static constexpr Ms Quiet{1000};   // after the last change
+    static constexpr Ms Longest{5000}; // after the first change not yet written
+    static constexpr Ms MinGap{1000};  // between two writes
+
+    // A change at `now`; returns how long from now the write is due.
+    Ms Changed(Clock::time_point now) {
+        if (!Unwritten) {
+            Unwritten = true;
+            FirstUnwritten = now;
+        }
+        Clock::time_point due = std::min(now + Quiet, FirstUnwritten + Longest);
+        if (Written)
+            due = std::max(due, LastWrite + MinGap);
+        return std::max(Ms(0), std::chrono::duration_cast<Ms>(due - now));
+    }
+
+    // A write starts at `now` with every change so far.
+    void Writing(Clock::time_point now) {
+        Unwritten = false;
+        Written = true;
+        LastWrite = now;
+    }
+
+    // How long from now a write may start again.
+    Ms UntilAllowed(Clock::time_point now) const {
+        if (!Written)
+            return Ms(0);
+        return std::max(Ms(0), std::chrono::duration_cast<Ms>(LastWrite + MinGap - now));
+    }
+
+private:
+    bool Unwritten = false;
+    bool Written = false;
+    Clock::time_point FirstUnwritten{};
+    Clock::time_point LastWrite{};
+};
+
+} // namespace scrivlet

@@ -1,0 +1,125 @@
+// The recovery copy of a 10 MB page: what a write costs the user interface (the copy of the
+// pane's text, in slices, against one copy in one go), the encoding and QSaveFile write that
+// run on a worker thread, and a keystroke on that page with and without copies being kept.
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/Desktop.h"
+#include "app/RecoveryFile.h"
+#include "app/TForm1.h"
+#include "app/TextSnapshot.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+using namespace scrivlet;
+
+namespace {
+
+constexpr int TenMegabytes = 10 * 1024 * 1024;
+
+QString Page(int chars) {
+    const QString line = QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
+                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n");
+    QString out;
+    out.reserve(chars + line.size());
+    while (out.size() < chars)
+        out += line;
+    out.truncate(chars);
+    return out;
+}
+
+struct Window {
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+    explicit Window(bool keepCopies) {
+        AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
+                       dir.filePath("help.html")};
+        if (keepCopies)
+            files.RecoveryFolder = dir.filePath("recovery");
+        form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
+        form->resize(800, 600);
+        form->show();
+        form->output->setPlainText(Page(TenMegabytes));
+        form->output->document()->setModified(true);
+        form->output->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+// Copying the pane's text in one go, as QTextDocument::toRawText does, for comparison.
+void BM_RecoveryCopyWhole(benchmark::State& state) {
+    QPlainTextEdit pane;
+    pane.setPlainText(Page(TenMegabytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pane.document()->toRawText());
+    state.SetBytesProcessed(state.iterations() * TenMegabytes);
+}
+BENCHMARK(BM_RecoveryCopyWhole)->Unit(benchmark::kMillisecond);
+
+// The part of a write that runs on the user-interface thread: the copy in slices between
+// events. "longest_slice_ms" is the longest the event loop is held at once.
+void BM_RecoveryCopyInSlices(benchmark::State& state) {
+    QPlainTextEdit pane;
+    pane.setPlainText(Page(TenMegabytes));
+    TextSnapshot snapshot;
+    double longest = 0;
+    qint64 slices = 0;
+    for (auto _ : state) {
+        bool done = false;
+        snapshot.Start(pane.document(), [&](const QString* text) {
+            done = true;
+            benchmark::DoNotOptimize(text);
+        });
+        while (!done) {
+            QElapsedTimer t;
+            t.start();
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            longest = std::max(longest, t.nsecsElapsed() / 1e6);
+            ++slices;
+        }
+    }
+    state.counters["longest_slice_ms"] = longest;
+    state.counters["slices"] =
+        static_cast<double>(slices) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * TenMegabytes);
+}
+BENCHMARK(BM_RecoveryCopyInSlices)->Unit(benchmark::kMillisecond);
+
+// The worker's part: encode (0 Windows-1252, 1 UTF-8) and write through QSaveFile.
+void BM_RecoveryWriteCopy(benchmark::State& state) {
+    QTemporaryDir dir;
+    QTextDocument doc(Page(TenMegabytes));
+    const QString raw = doc.toRawText();
+    RecoveryState s;
+    s.Encoding = state.range(0) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    s.FileName = dir.filePath("page.html");
+    for (auto _ : state) {
+        const QString error =
+            WriteRecoveryCopy(dir.filePath("page-1.rec"), raw, s, QDateTime::currentDateTimeUtc());
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * TenMegabytes);
+}
+BENCHMARK(BM_RecoveryWriteCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One typed character at the end of a 10 MB page, recovery copies off (0) and on (1): the
+// change only restarts a timer.
+void BM_RecoveryKeystroke(benchmark::State& state) {
+    Window w(state.range(0) != 0);
+    w.form->output->moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(w.form->output, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(w.form->output, &release);
+    }
+}
+BENCHMARK(BM_RecoveryKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
