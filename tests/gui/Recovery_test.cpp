@@ -231,6 +231,8 @@ protected:
         files.RecoveryFolder = Folder;
         auto form = std::make_unique<TForm1>(files, arguments, Desk);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (!arguments.isEmpty())
+            Start(*form); // the command-line file loads once the window shows
         return form;
     }
 
