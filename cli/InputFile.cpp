@@ -1,11 +1,13 @@
-// Reading an input whole, from a file or any readable descriptor.
+// Mapping or reading an input, and noticing when a mapped file is cut short under it.
 #include "cli/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,42 +16,74 @@ namespace scrivlet {
 
 namespace {
 
-bool SameState(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
+// The mapping the SIGBUS handler may repair: one input is open at a time.
+volatile std::uintptr_t MappedBegin = 0, MappedEnd = 0;
+volatile std::sig_atomic_t MappingLost = 0;
+
+// A read of a mapped page past the end of a file that shrank: put zero pages in place of the
+// rest of the mapping and go on; the conversion's result is thrown away afterwards. Any other
+// bus error is a real fault and ends the tool as before.
+void OnBusError(int, siginfo_t* info, void*) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (at >= MappedBegin && at < MappedEnd) {
+        const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = at & ~(page - 1);
+        if (::mmap(reinterpret_cast<void*>(from), MappedEnd - from, PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            MappingLost = 1;
+            return;
+        }
+    }
+    std::signal(SIGBUS, SIG_DFL);
+}
+
+void CatchBusErrors() {
+    static bool installed = false;
+    if (installed)
+        return;
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+    installed = true;
 }
 
 } // namespace
 
 InputFile::~InputFile() {
     Release();
+    if (OwnsFd && Fd >= 0)
+        ::close(Fd);
 }
 
 void InputFile::Release() {
-    std::free(Data);
+    if (Mapping) {
+        MappedBegin = 0;
+        MappedEnd = 0;
+        ::munmap(Mapping, MappingSize);
+        Mapping = nullptr;
+        MappingSize = 0;
+    }
+    if (Buffer)
+        ::munmap(Buffer, BufferSpan);
+    Buffer = nullptr;
+    BufferSpan = 0;
     Data = nullptr;
     Size = Capacity = 0;
+    View = {};
 }
 
-// realloc, not a std::string: nothing is zero-filled, and large blocks grow by moving pages
-// rather than copying bytes.
-bool InputFile::Grow(std::size_t capacity) {
-    void* p = std::realloc(Data, capacity);
-    if (!p)
+bool InputFile::Changed() const {
+    if (!Regular)
         return false;
-    Data = static_cast<char*>(p);
-    Capacity = capacity;
-#ifdef MADV_HUGEPAGE
-    // Fewer page faults while a large input is read in.
-    constexpr std::uintptr_t huge = 2u << 20;
-    if (capacity >= 4 * huge) {
-        const auto begin = (reinterpret_cast<std::uintptr_t>(Data) + huge - 1) & ~(huge - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(Data) + capacity) & ~(huge - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    return true;
+    if (MappingLost || ShortRead)
+        return true;
+    struct stat now {};
+    if (::fstat(Fd, &now) != 0)
+        return true;
+    const FileState state{now.st_size, now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ino};
+    return !(state == Before);
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
@@ -59,46 +93,95 @@ bool InputFile::Open(const std::string& path, std::string& error) {
         return false;
     }
     const bool ok = Read(fd, error);
-    ::close(fd);
+    OwnsFd = true;
     return ok;
 }
 
 bool InputFile::Read(int fd, std::string& error) {
     Release();
+    Fd = fd;
+    Regular = ShortRead = false;
+    MappingLost = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = errno == EBADF ? "it is closed (Bad file descriptor)" : std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    Regular = S_ISREG(st.st_mode);
+    Before = {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino};
+    // A regular file is taken as it stood when opened, from where the descriptor stands.
+    if (Regular && st.st_size > 0) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const auto size = static_cast<std::size_t>(st.st_size);
+        const std::size_t offset = at > 0 ? std::min(static_cast<std::size_t>(at), size) : 0;
+        if (Map(fd, size, offset))
+            return true;
+        // Not mappable: read it, one byte more than it holds to see that it grew.
+        return ReadStream(fd, size - offset, true, error);
+    }
+    // Files that report no size (as under /proc) are read like pipes.
+    return ReadStream(fd, StreamInputLimit, false, error);
+}
+
+bool InputFile::Map(int fd, std::size_t size, std::size_t offset) {
+    CatchBusErrors();
+    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (m == MAP_FAILED)
+        return false;
+    Mapping = m;
+    MappingSize = size;
+    MappedBegin = reinterpret_cast<std::uintptr_t>(m);
+    MappedEnd = MappedBegin + size;
+    ::madvise(m, size, MADV_SEQUENTIAL);
+    View = std::string_view(static_cast<const char*>(m) + offset, size - offset);
+    return true;
+}
+
+// Address space for Capacity bytes, of which only what is read takes memory: no copying as the
+// input grows, no zero-filling. Large pages, because on some systems a fault per small page
+// costs more than the reading itself. When the full limit cannot be had (a tight ulimit -v),
+// less is taken and the input must fit in it.
+bool InputFile::Reserve(std::size_t capacity) {
+    constexpr std::size_t huge = 2u << 20;
+    for (std::size_t want = capacity; want > 0; want = want > huge ? want / 2 : 0) {
+        const std::size_t span = want + huge;
+        int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_NORESERVE
+        flags |= MAP_NORESERVE;
+#endif
+        void* m = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, flags, -1, 0);
+        if (m == MAP_FAILED)
+            continue;
+        Buffer = m;
+        BufferSpan = span;
+        const auto begin = (reinterpret_cast<std::uintptr_t>(m) + huge - 1) & ~(huge - 1);
+        Data = reinterpret_cast<char*>(begin);
+        Capacity = want;
+#ifdef MADV_HUGEPAGE
+        ::madvise(Data, want & ~(huge - 1), MADV_HUGEPAGE);
+#endif
+        return true;
+    }
+    return false;
+}
+
+bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& error) {
     const auto fail = [&](const std::string& why) {
         error = why;
         Release();
         return false;
     };
-    struct stat before {};
-    if (::fstat(fd, &before) != 0)
-        return fail(errno == EBADF ? "it is closed (Bad file descriptor)" : std::strerror(errno));
-    if (S_ISDIR(before.st_mode))
-        return fail(std::strerror(EISDIR));
-
-    // A regular file is read to its end as it stood when opened; one byte more shows that it
-    // grew meanwhile. Anything else is read until it ends or passes the limit.
-    const bool regular = S_ISREG(before.st_mode);
-    std::size_t expected = 0, limit = StreamInputLimit;
-    if (regular && before.st_size > 0) {
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
-        expected = static_cast<std::size_t>(before.st_size - (at > 0 ? at : 0));
-        if (at > before.st_size)
-            expected = 0;
-        limit = expected;
-    }
-    if (!Grow(regular && expected > 0 ? expected + 1 : 65536))
+#ifdef F_SETPIPE_SZ
+    // Larger pipe buffers mean far fewer switches between the writer and this reader.
+    ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#endif
+    if (!Reserve(limit + 1))
         return fail(std::strerror(ENOMEM));
-
-    for (;;) {
-        if (Size == Capacity) {
-            if (Size > limit)
-                break;
-            const std::size_t next = Capacity < limit / 2 ? Capacity * 2 : limit + 1;
-            if (!Grow(next))
-                return fail("not enough memory to hold it (" + std::to_string(Size) +
-                            " bytes read)");
-        }
+    while (Size < Capacity) {
         const ssize_t n = ::read(fd, Data + Size, Capacity - Size);
         if (n < 0) {
             if (errno == EINTR)
@@ -109,15 +192,15 @@ bool InputFile::Read(int fd, std::string& error) {
             break;
         Size += static_cast<std::size_t>(n);
     }
-
-    if (regular) {
-        struct stat after {};
-        const bool changed = ::fstat(fd, &after) != 0 || !SameState(before, after) ||
-                             (expected > 0 && Size != expected);
-        if (changed)
-            return fail("changed while it was read");
+    if (Size == Capacity && Capacity <= limit)
+        return fail("not enough memory to hold it (more than " + std::to_string(Capacity) +
+                    " bytes)");
+    View = std::string_view(Data, Size);
+    if (exact) {
+        ShortRead = Size != limit;
+        return true;
     }
-    if (expected == 0 && Size > limit)
+    if (Size > limit)
         return fail(std::string("more than ") + StreamInputLimitText +
                     " and not at its end; input that is not a regular file is limited to " +
                     StreamInputLimitText);

@@ -1,5 +1,6 @@
-// The bytes of an input, read whole into memory: a snapshot that later changes to the file
-// cannot reach (a mapping would fault if the file were cut short while it is converted).
+// The bytes of an input. A regular file is mapped, not copied; should another program cut it
+// short meanwhile, the lost pages read as zeros instead of killing the tool, and Changed()
+// tells the caller to throw the result away. Anything else is read whole into memory.
 #pragma once
 
 #include <cstddef>
@@ -21,18 +22,40 @@ public:
 
     // Reads the file at Path. False with the reason in Error (the text after "FILE: ").
     bool Open(const std::string& path, std::string& error);
-    // Reads descriptor Fd from where it stands to its end, leaving it open.
+    // Reads descriptor Fd from where it stands to its end; the caller keeps it open.
     bool Read(int fd, std::string& error);
 
-    std::string_view Bytes() const { return {Data, Size}; }
+    std::string_view Bytes() const { return View; }
+    // True when the file was cut short or written to since it was opened: Bytes() is then not
+    // what the file held, and whatever was made from it must not be kept.
+    bool Changed() const;
     // Gives the memory back once the bytes have been copied elsewhere.
     void Release();
 
-private:
-    bool Grow(std::size_t capacity);
+    static constexpr const char* ChangedText = "changed while it was read";
 
+private:
+    bool Map(int fd, std::size_t size, std::size_t offset);
+    // Exact: Limit is the size the file had, not a cap.
+    bool ReadStream(int fd, std::size_t limit, bool exact, std::string& error);
+    bool Reserve(std::size_t capacity);
+
+    int Fd = -1;
+    bool OwnsFd = false;
+    struct FileState {
+        long long Size = 0, Seconds = 0, Nanoseconds = 0;
+        unsigned long long Inode = 0;
+        bool operator==(const FileState&) const = default;
+    } Before;
+    bool Regular = false;
+    bool ShortRead = false;
+    void* Mapping = nullptr;
+    std::size_t MappingSize = 0;
+    void* Buffer = nullptr;
+    std::size_t BufferSpan = 0;
     char* Data = nullptr;
     std::size_t Size = 0, Capacity = 0;
+    std::string_view View;
 };
 
 } // namespace scrivlet

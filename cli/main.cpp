@@ -97,9 +97,21 @@ bool Open(const std::string& path, InputFile& input) {
     return false;
 }
 
-bool WriteDescriptor(int fd, const std::string& name, std::string_view text) {
+// False, with the message, when the input was cut short or written to while it was converted:
+// what was made of it is then not its page.
+bool InputChanged(const std::string& name, const InputFile& input) {
+    if (!input.Changed())
+        return false;
+    Report(name, InputFile::ChangedText);
+    return true;
+}
+
+bool WriteDescriptor(int fd, const std::string& name, std::string_view text, const InputFile& input,
+                     const std::string& inputName) {
     DescriptorSink sink(fd);
     WriteWebPage(text, sink);
+    if (InputChanged(inputName, input))
+        return false;
     if (!sink.Failed())
         return true;
     Report(name, std::strerror(sink.Error()));
@@ -107,7 +119,8 @@ bool WriteDescriptor(int fd, const std::string& name, std::string_view text) {
 }
 
 // The page is written as it is made; only the source is held in memory.
-bool WriteFile(const std::string& path, std::string_view text) {
+bool WriteFile(const std::string& path, std::string_view text, const InputFile& input,
+               const std::string& inputName) {
     OutputTarget target;
     std::string error;
     if (!FindOutputTarget(path, target, error)) {
@@ -116,14 +129,14 @@ bool WriteFile(const std::string& path, std::string_view text) {
     }
     switch (target.How) {
     case OutputTarget::Way::Descriptor:
-        return WriteDescriptor(target.Fd, path, text);
+        return WriteDescriptor(target.Fd, path, text, input, inputName);
     case OutputTarget::Way::Through: {
         const int fd = ::open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             Report(path, std::strerror(errno));
             return false;
         }
-        const bool ok = WriteDescriptor(fd, path, text);
+        const bool ok = WriteDescriptor(fd, path, text, input, inputName);
         if (::close(fd) != 0 && ok) {
             Report(path, std::strerror(errno));
             return false;
@@ -136,6 +149,8 @@ bool WriteFile(const std::string& path, std::string_view text) {
     AtomicFileSink sink(target.Path);
     if (sink.Opened())
         WriteWebPage(text, sink);
+    if (InputChanged(inputName, input))
+        return false; // the temporary file goes with the sink
     if (sink.Commit(error))
         return true;
     Report(path, error);
@@ -161,9 +176,14 @@ bool Convert(const std::string& input, const std::string* out) {
         InputFile file;
         std::string storage;
         std::string_view text;
-        if (!Open(input, file) || !Prepare(DisplayName(input), file, storage, text))
+        const std::string name = DisplayName(input);
+        if (!Open(input, file))
             return false;
-        return out ? WriteFile(*out, text) : WriteDescriptor(1, "standard output", text);
+        const bool prepared = Prepare(name, file, storage, text);
+        if (InputChanged(name, file) || !prepared)
+            return false;
+        return out ? WriteFile(*out, text, file, name)
+                   : WriteDescriptor(1, "standard output", text, file, name);
     } catch (const std::bad_alloc&) {
         Report(DisplayName(input), "not enough memory to convert it");
         return false;
