@@ -63,16 +63,13 @@ std::string DisplayName(const std::string& input) {
 }
 
 // The pane text of one input: the bytes themselves when they are already Windows-1252 text
-// with CR LF breaks, else a decoded copy in Storage. False (with a message) when the input is
-// not text or there is nothing to convert.
-bool Prepare(const std::string& name, InputFile& input, std::string& storage,
-             std::string_view& text) {
+// with CR LF breaks, else a decoded copy in Storage. The reason, when the input is not text or
+// there is nothing to convert.
+std::string Prepare(InputFile& input, std::string& storage, std::string_view& text) {
     const std::string_view bytes = input.Bytes();
     CheckedFileBytes checked = CheckFileBytes(bytes);
-    if (checked.Refusal != FileBytesRefusal::None) {
-        Report(name, RefusalText(checked));
-        return false;
-    }
+    if (checked.Refusal != FileBytesRefusal::None)
+        return RefusalText(checked);
     if (checked.Utf16) {
         input.Release();
         storage = FileBytesToPaneText(std::move(checked.Utf8));
@@ -83,10 +80,7 @@ bool Prepare(const std::string& name, InputFile& input, std::string& storage,
         storage = FileBytesToPaneText(std::string(bytes));
         text = storage;
     }
-    if (!text.empty())
-        return true;
-    Report(name, std::string(NoTextMessage));
-    return false;
+    return text.empty() ? std::string(NoTextMessage) : std::string();
 }
 
 bool Open(const std::string& path, InputFile& input) {
@@ -179,9 +173,14 @@ bool Convert(const std::string& input, const std::string* out) {
         const std::string name = DisplayName(input);
         if (!Open(input, file))
             return false;
-        const bool prepared = Prepare(name, file, storage, text);
-        if (InputChanged(name, file) || !prepared)
+        const std::string refused = Prepare(file, storage, text);
+        // Zeros read in place of a lost part must not be taken for the file's content.
+        if (InputChanged(name, file))
             return false;
+        if (!refused.empty()) {
+            Report(name, refused);
+            return false;
+        }
         return out ? WriteFile(*out, text, file, name)
                    : WriteDescriptor(1, "standard output", text, file, name);
     } catch (const std::bad_alloc&) {
