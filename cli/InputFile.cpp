@@ -1,6 +1,8 @@
 // Mapping or reading an input, and noticing when a mapped file is cut short under it.
 #include "cli/InputFile.h"
 
+#include "app/convert/FileText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -182,7 +184,8 @@ bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& e
     if (!Reserve(limit + 1))
         return fail(std::strerror(ENOMEM));
     while (Size < Capacity) {
-        const ssize_t n = ::read(fd, Data + Size, Capacity - Size);
+        // In slices, so a device that fills any buffer at once is looked at as it comes.
+        const ssize_t n = ::read(fd, Data + Size, std::min<std::size_t>(Capacity - Size, 4u << 20));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -190,7 +193,13 @@ bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& e
         }
         if (n == 0)
             break;
+        const std::size_t from = Size < 2 ? 0 : Size;
         Size += static_cast<std::size_t>(n);
+        // A NUL outside UTF-16 already settles that this is not text (think of /dev/zero):
+        // no need to read on.
+        if (!exact && Size >= 2 && !HasUtf16Mark({Data, Size}) &&
+            std::memchr(Data + from, '\0', Size - from))
+            break;
     }
     if (Size == Capacity && Capacity <= limit)
         return fail("not enough memory to hold it (more than " + std::to_string(Capacity) +

@@ -179,9 +179,13 @@ void DecodeUtf16(std::string_view bytes, CheckedFileBytes& result) {
 
 } // namespace
 
+bool HasUtf16Mark(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 CheckedFileBytes CheckFileBytes(std::string_view bytes) {
     CheckedFileBytes result;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    if (HasUtf16Mark(bytes)) {
         result.Utf16 = true;
         result.BigEndian = bytes[0] == '\xFE';
         DecodeUtf16(bytes, result);

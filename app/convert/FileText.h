@@ -48,6 +48,10 @@ struct CheckedFileBytes {
 
 CheckedFileBytes CheckFileBytes(std::string_view bytes);
 
+// True when the bytes start with a UTF-16 byte-order mark; NUL bytes are then characters'
+// halves, not a sign of a binary file.
+bool HasUtf16Mark(std::string_view bytes);
+
 // The reason for a refusal, as it follows "FILE: " in a message.
 std::string RefusalText(const CheckedFileBytes& checked);
 

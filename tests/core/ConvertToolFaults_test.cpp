@@ -66,7 +66,7 @@ constexpr const char* OldPage = "the old page, which must stay as it was";
 
 // How the tool is started for one case.
 struct Launch {
-    enum class Input { Null, File, Closed, Socket, Zero };
+    enum class Input { Null, File, Closed, Socket, EndlessSocket };
     explicit Launch(std::vector<std::string> a = {}, Input from = Input::Null, fs::path file = {})
         : args(std::move(a)), stdinFrom(from), stdinFile(std::move(file)) {}
 
@@ -107,8 +107,9 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
     case Launch::Input::Null:
         in = ::open("/dev/null", O_RDONLY);
         break;
-    case Launch::Input::Zero:
-        in = ::open("/dev/zero", O_RDONLY);
+    case Launch::Input::EndlessSocket:
+        ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
+        in = pair[1];
         break;
     case Launch::Input::File:
         in = ::open(l.stdinFile.c_str(), O_RDONLY);
@@ -144,14 +145,27 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    for (const int fd : {out, err, in, pair[0]}) {
+    const bool endless = l.stdinFrom == Launch::Input::EndlessSocket;
+    for (const int fd : {out, err, in, endless ? -1 : pair[0]}) {
         if (fd >= 0)
             ::close(fd);
+    }
+    // Text that never ends, until the tool stops reading.
+    std::thread feeder;
+    if (endless) {
+        feeder = std::thread([fd = pair[0]] {
+            const std::string lines(1 << 16, 'y');
+            while (::send(fd, lines.data(), lines.size(), MSG_NOSIGNAL) > 0) {
+            }
+            ::close(fd);
+        });
     }
     if (l.meanwhile)
         l.meanwhile(pid);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
+    if (feeder.joinable())
+        feeder.join();
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     o.out = Slurp(outPath);
@@ -304,18 +318,20 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
          0, "", pageIn("stdout", page)},
         {"standard input empty", [](auto) { return Launch{{"-"}}; }, 1,
          "scrivlet-convert: standard input: No Text to Convert", nullptr},
-        {"endless device",
+        {"endless device of NUL bytes", [](auto) { return Launch{{"/dev/zero"}}; }, 1,
+         "scrivlet-convert: /dev/zero: not a text file (it holds NUL bytes)", nullptr},
+        {"endless text",
          [](auto d) {
-             return Launch{{"-o", (d / "out.htm").string()}, Launch::Input::Zero};
+             return Launch{{"-o", (d / "out.htm").string()}, Launch::Input::EndlessSocket};
          },
          1, "standard input: more than 1 GiB and not at its end", nullptr},
-        {"endless device under ulimit -v",
+        {"endless text under ulimit -v",
          [](auto) {
-             Launch l{{"/dev/zero"}};
+             Launch l{{}, Launch::Input::EndlessSocket};
              l.addressSpaceLimit = 256u << 20;
              return l;
          },
-         1, "/dev/zero: not enough memory to hold it", nullptr},
+         1, "standard input: not enough memory to hold it", nullptr},
         // Where the page goes.
         {"symbolic link: its file replaced, the link kept",
          [&](auto d) {
