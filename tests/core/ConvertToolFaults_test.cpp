@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -472,6 +473,11 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
 
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory alone is beyond any address-space limit.
+        if (std::string_view(c.name).ends_with("ulimit -v"))
+            continue;
+#endif
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::all);
