@@ -57,7 +57,7 @@ void Report(const std::string& name, const std::string& why) {
 }
 
 int UsageError(const char* message) {
-    std::fprintf(stderr, "scrivlet-convert: %s\n%s", message, Usage);
+    std::fprintf(stderr, "scrivlet-convert: %s (see scrivlet-convert --help)\n", message);
     return 2;
 }
 

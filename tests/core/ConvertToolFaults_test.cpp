@@ -448,6 +448,8 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
              return l;
          },
          128 + SIGHUP, "", oldKept},
+        {"usage error", [](auto) { return Launch{{"--bogus"}}; }, 2,
+         "scrivlet-convert: unknown option --bogus", nullptr},
         // Several inputs into one folder.
         {"--out-dir with two inputs of one base name",
          [&](auto d) {
