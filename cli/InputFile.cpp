@@ -21,6 +21,7 @@ namespace {
 // The mapping the SIGBUS handler may repair: one input is open at a time.
 volatile std::uintptr_t MappedBegin = 0, MappedEnd = 0;
 volatile std::sig_atomic_t MappingLost = 0;
+std::uintptr_t PageSize = 4096;
 
 // A read of a mapped page past the end of a file that shrank: put zero pages in place of the
 // rest of the mapping and go on; the conversion's result is thrown away afterwards. Any other
@@ -28,8 +29,7 @@ volatile std::sig_atomic_t MappingLost = 0;
 void OnBusError(int, siginfo_t* info, void*) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     if (at >= MappedBegin && at < MappedEnd) {
-        const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = at & ~(page - 1);
+        const std::uintptr_t from = at & ~(PageSize - 1);
         if (::mmap(reinterpret_cast<void*>(from), MappedEnd - from, PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
             MappingLost = 1;
@@ -43,6 +43,7 @@ void CatchBusErrors() {
     static bool installed = false;
     if (installed)
         return;
+    PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;
