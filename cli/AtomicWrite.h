@@ -20,20 +20,24 @@ protected:
     int ErrorNumber = 0;
 };
 
-// Collects the new content in a file beside Path; Commit renames it over Path.
+// Collects the new content in a file beside Path; Commit renames it over Path. Path must not be
+// a symbolic link (the link would be replaced): give the file it points to.
 class AtomicFileSink : public DescriptorSink {
 public:
     explicit AtomicFileSink(std::string path);
     ~AtomicFileSink() override; // removes the temporary file unless committed
 
     bool Opened() const { return Fd >= 0; }
-    // False with the system's reason when anything failed; Path is then as it was.
-    bool Commit(std::string& Error);
+    // False with the reason in Error (the text after "OUT: ", naming the folder when the
+    // folder is the cause); Path is then as it was.
+    bool Commit(std::string& error);
 
 private:
-    std::string Path, Temp;
+    std::string Path, Folder, Temp;
     bool Created = false;
     bool Committed = false;
+    // Set when the failure lies with the folder rather than with the file's content.
+    const char* FolderStep = nullptr;
 };
 
 } // namespace scrivlet

@@ -1,0 +1,70 @@
+// The load rule shared by the window and scrivlet-convert: UTF-16 with a byte-order mark is
+// decoded, NUL bytes anywhere else mean the file is not text.
+#include "app/convert/FileText.h"
+
+#include <gtest/gtest.h>
+
+using namespace scrivlet;
+
+TEST(FileBytesCheck, Utf16AndNulRule) {
+    using R = FileBytesRefusal;
+    const struct {
+        const char* name;
+        std::string bytes;
+        R refusal;
+        std::string utf8; // when decoded as UTF-16
+        std::size_t offset = 0;
+    } cases[] = {
+        {"plain text stays as it is", "caf\xE9\r\n", R::None, ""},
+        {"empty", "", R::None, ""},
+        {"NUL in Windows-1252 text", std::string("ab\0", 3), R::HoldsNul, "", 2},
+        {"NUL after a UTF-8 mark", std::string("\xEF\xBB\xBF\0", 4), R::HoldsNul, "", 3},
+        {"little endian",
+         std::string("\xFF\xFE"
+                     "A\0\xE9\0\xAC\x20",
+                     8),
+         R::None, "A\xC3\xA9\xE2\x82\xAC"},
+        {"big endian with a pair", std::string("\xFE\xFF\xD8\x3D\xDE\x00\0\n", 8), R::None,
+         "\xF0\x9F\x98\x80\n"},
+        {"mark alone", "\xFF\xFE", R::None, ""},
+        {"odd length",
+         std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         R::Utf16OddLength, "", 4},
+        {"high surrogate at the end",
+         std::string("\xFF\xFE"
+                     "A\0\x3D\xD8",
+                     6),
+         R::Utf16UnpairedSurrogate, "", 4},
+        {"high surrogate before a letter", std::string("\xFE\xFF\xD8\x3D\0A", 6),
+         R::Utf16UnpairedSurrogate, "", 2},
+        {"low surrogate alone", std::string("\xFE\xFF\xDE\x00", 4), R::Utf16UnpairedSurrogate, "",
+         2},
+        {"U+0000",
+         std::string("\xFF\xFE"
+                     "A\0\0\0",
+                     6),
+         R::Utf16HoldsNul, "", 4},
+    };
+    for (const auto& c : cases) {
+        const CheckedFileBytes checked = CheckFileBytes(c.bytes);
+        EXPECT_EQ(checked.Refusal, c.refusal) << c.name;
+        EXPECT_EQ(checked.Utf8, c.utf8) << c.name;
+        EXPECT_EQ(checked.Offset, c.offset) << c.name;
+        EXPECT_EQ(RefusalText(checked).empty(), c.refusal == R::None) << c.name;
+    }
+    EXPECT_EQ(RefusalText(CheckFileBytes(std::string("a\0", 2))),
+              "not a text file (it holds NUL bytes)");
+}
+
+// Decoded UTF-16 goes on as UTF-8 text does: the same pane text for the same characters.
+TEST(FileBytesCheck, Utf16ConvertsLikeUtf8) {
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "c\0a\0f\0\xE9\0\n\0\x2D\x4E",
+                                          14);
+    const CheckedFileBytes checked = CheckFileBytes(utf16);
+    ASSERT_TRUE(checked.Utf16);
+    EXPECT_EQ(FileBytesToPaneText(checked.Utf8), FileBytesToPaneText("caf\xC3\xA9\n\xE4\xB8\xAD"));
+    EXPECT_EQ(FileBytesToPaneText(checked.Utf8), "caf\xE9\r\n&#20013;");
+}
