@@ -2,6 +2,7 @@
 // repaint the keys over the text.
 #include "ColMemo/qt/TColorMemo.h"
 
+#include "ColMemo/qt/CrLfBlocks.h"
 #include "ColMemo/qt/MemoKeys.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,7 @@
 
 namespace scrivlet {
 
-TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TColorMemo::TColorMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetTabMovesFocus(*this);
@@ -40,26 +41,15 @@ TColorMemo::~TColorMemo() {
     disconnect(horizontalScrollBar(), nullptr, this, nullptr);
 }
 
-int TColorMemo::CrLfFromDoc(int docPos) const {
-    const QTextBlock block = document()->findBlock(docPos);
-    return docPos + (block.isValid() ? block.blockNumber() : document()->blockCount() - 1);
+int TColorMemo::CrLfFromDoc(int DocPos) const {
+    const QTextBlock Block = document()->findBlock(DocPos);
+    return DocPos + (Block.isValid() ? Block.blockNumber() : document()->blockCount() - 1);
 }
 
-int TColorMemo::DocFromCrLf(int crlfPos) const {
-    // Binary search for the last block whose start (in CR LF positions) is at or before crlfPos.
-    const QTextDocument* doc = document();
-    int lo = 0, hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        const QTextBlock b = doc->findBlockByNumber(mid);
-        if (b.position() + mid <= crlfPos)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(lo);
-    const int inBlock = std::clamp(crlfPos - (block.position() + lo), 0, block.length() - 1);
-    return block.position() + inBlock;
+int TColorMemo::DocFromCrLf(int CrlfPos) const {
+    std::int32_t Start = 0;
+    const QTextBlock Block = BlockAtCrLf(*document(), CrlfPos, Start);
+    return Block.position() + std::clamp(CrlfPos - Start, 0, Block.length() - 1);
 }
 
 int TColorMemo::SelStart() const {
@@ -71,17 +61,17 @@ int TColorMemo::SelLength() const {
     return CrLfFromDoc(c.selectionEnd()) - CrLfFromDoc(c.selectionStart());
 }
 
-void TColorMemo::SetSelStart(int pos) {
+void TColorMemo::SetSelStart(int Pos) {
     QTextCursor c = textCursor();
-    c.setPosition(DocFromCrLf(pos));
+    c.setPosition(DocFromCrLf(Pos));
     setTextCursor(c);
 }
 
-void TColorMemo::SetSelLength(int length) {
-    const int start = textCursor().selectionStart();
+void TColorMemo::SetSelLength(int Length) {
+    const int Start = textCursor().selectionStart();
     QTextCursor c = textCursor();
-    c.setPosition(start);
-    c.setPosition(DocFromCrLf(CrLfFromDoc(start) + length), QTextCursor::KeepAnchor);
+    c.setPosition(Start);
+    c.setPosition(DocFromCrLf(CrLfFromDoc(Start) + Length), QTextCursor::KeepAnchor);
     setTextCursor(c);
     ensureCursorVisible();
 }
@@ -93,10 +83,10 @@ QString TColorMemo::SelText() const {
 }
 
 void TColorMemo::ReplaceSel(const QString& Text) {
-    QString plain = Text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString Plain = Text;
+    Plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QTextCursor c = textCursor();
-    c.insertText(plain);
+    c.insertText(Plain);
     setTextCursor(c);
     EmptyUndoBuffer();
     ensureCursorVisible();
@@ -112,17 +102,17 @@ void TColorMemo::Undo() {
 
 void TColorMemo::EmptyUndoBuffer() {
     // Clearing the stack also resets the modified flag, which must survive.
-    const bool modified = document()->isModified();
+    const bool Modified = document()->isModified();
     document()->clearUndoRedoStacks();
-    document()->setModified(modified);
+    document()->setModified(Modified);
 }
 
 bool TColorMemo::Modified() const {
     return document()->isModified();
 }
 
-void TColorMemo::SetModified(bool value) {
-    document()->setModified(value);
+void TColorMemo::SetModified(bool Value) {
+    document()->setModified(Value);
 }
 
 void TColorMemo::PaintKeys(bool CurrentLineOnly) {

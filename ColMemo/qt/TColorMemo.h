@@ -21,15 +21,15 @@ using THotSpotClickEvent = std::function<void(TColorMemo& Sender, const QString&
 class TColorMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit TColorMemo(QWidget* parent = nullptr);
+    explicit TColorMemo(QWidget* Parent = nullptr);
     ~TColorMemo() override;
 
     // Edit-control operations with positions as the rest of the program counts them: a line
     // break counts as two characters (CR LF).
     int SelStart() const;
     int SelLength() const;
-    void SetSelStart(int pos);     // caret there, nothing selected
-    void SetSelLength(int length); // extends from SelStart, then scrolls the caret into view
+    void SetSelStart(int Pos);     // caret there, nothing selected
+    void SetSelLength(int Length); // extends from SelStart, then scrolls the caret into view
     QString SelText() const;       // line breaks as "\r\n"
     // Puts Text in place of the selection; cannot be undone and empties the undo record.
     void ReplaceSel(const QString& Text);
@@ -39,11 +39,11 @@ public:
     void EmptyUndoBuffer();
 
     bool Modified() const;
-    void SetModified(bool value);
+    void SetModified(bool Value);
 
     // Conversions between document positions and the CR LF positions above.
-    int CrLfFromDoc(int docPos) const;
-    int DocFromCrLf(int crlfPos) const;
+    int CrLfFromDoc(int DocPos) const;
+    int DocFromCrLf(int CrlfPos) const;
 
     // Published properties and events. Changing rules or hot-spot settings shows at the next
     // repaint.

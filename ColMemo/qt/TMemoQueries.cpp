@@ -1,6 +1,8 @@
 // The edit-control queries of the colour painter over a TColorMemo's document and view.
 #include "ColMemo/qt/TMemoQueries.h"
 
+#include "ColMemo/qt/CrLfBlocks.h"
+
 #include "ColMemo/qt/QtColor.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/convert/Windows1252.h"
@@ -171,20 +173,7 @@ QTextBlock TMemoQueries::BlockAt(std::int32_t Pos, std::int32_t& Start) const {
         Start = P->Start;
         return P->Block;
     }
-    // The last block whose first position is at or before Pos.
-    const QTextDocument* Doc = FMemo.document();
-    int Lo = 0;
-    int Hi = Doc->blockCount() - 1;
-    while (Lo < Hi) {
-        const int Mid = (Lo + Hi + 1) / 2;
-        if (Doc->findBlockByNumber(Mid).position() + Mid <= Pos)
-            Lo = Mid;
-        else
-            Hi = Mid - 1;
-    }
-    const QTextBlock Block = Doc->findBlockByNumber(Lo);
-    Start = Block.position() + Lo;
-    return Block;
+    return BlockAtCrLf(*FMemo.document(), Pos, Start);
 }
 
 TMemoQueries::TSpot TMemoQueries::Locate(std::int32_t Pos) const {
