@@ -15,7 +15,7 @@ namespace scrivlet {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t NotFound = std::string_view::npos;
 constexpr std::int32_t MaxEventKeys = 8001;
 
 // First occurrence of C at or after From. Keys of a tag-dense page are mostly a few
@@ -36,7 +36,7 @@ inline std::size_t FindChar(std::string_view Hay, std::size_t From, char C) {
     for (; i < Size; ++i)
         if (H[i] == C)
             return i;
-    return npos;
+    return NotFound;
 }
 
 // First occurrence of Key (two characters or more) at or after From, 16 positions at a
@@ -64,14 +64,14 @@ std::size_t FindLong(std::string_view Hay, std::size_t From, std::string_view Ke
     for (; i + L <= Size; ++i)
         if (H[i] == Key[0] && std::memcmp(H + i + 1, Key.data() + 1, L - 1) == 0)
             return i;
-    return npos;
+    return NotFound;
 }
 
 // First occurrence of Key in Hay at or after From, wholly inside Hay. An empty key never
 // occurs.
 inline std::size_t Find(std::string_view Hay, std::size_t From, std::string_view Key) {
     if (Key.empty() || From > Hay.size() || Hay.size() - From < Key.size())
-        return npos;
+        return NotFound;
     if (Key.size() == 1)
         return FindChar(Hay, From, Key[0]);
     return FindLong(Hay, From, Key);
@@ -132,7 +132,7 @@ void ScanKeywords(TColorRule& Rule, TScan& Scan) {
     }
 
     std::size_t k = Pattern.find('*');
-    if (k == npos)
+    if (k == NotFound)
         return;
     for (++k;;) {
         // The keyword runs up to the next single "*"; a doubled one is a "*" of the keyword.
@@ -159,7 +159,7 @@ void ScanKeywords(TColorRule& Rule, TScan& Scan) {
         }
 
         const std::size_t L = Keyword.size();
-        for (std::size_t P = Find(S, 0, Keyword); P != npos; P = Find(S, P + L, Keyword)) {
+        for (std::size_t P = Find(S, 0, Keyword); P != NotFound; P = Find(S, P + L, Keyword)) {
             if (!Rule.PartWord &&
                 ((P > 0 && IsWordChar(S[P - 1])) || (P + L < S.size() && IsWordChar(S[P + L]))))
                 continue;
@@ -173,7 +173,7 @@ void ScanKeywords(TColorRule& Rule, TScan& Scan) {
         }
 
         const std::size_t Next = Pattern.find('*', j + 1);
-        if (Next == npos)
+        if (Next == NotFound)
             break;
         k = Next + 1;
     }
@@ -202,7 +202,7 @@ std::int32_t ChooseEntry(TDelimEntry* Table, std::int32_t Entries, std::string_v
         TDelimEntry& Entry = Table[i];
         if (FirstCycle || (Entry.FoundAt && Entry.FoundAt < From)) {
             const std::size_t At = Find(S, P, KeyOf(Entry.BegKey));
-            Entry.FoundAt = At == npos ? nullptr : S.data() + At;
+            Entry.FoundAt = At == NotFound ? nullptr : S.data() + At;
         }
         if (Entry.FoundAt && (!ChosenAt || Entry.FoundAt < ChosenAt)) {
             Chosen = i;
@@ -213,7 +213,7 @@ std::int32_t ChooseEntry(TDelimEntry* Table, std::int32_t Entries, std::string_v
 }
 
 // Both table kinds: the earliest begin key from P takes a slot, and EndOf says where its key
-// ends (npos: nowhere; the slot then stays vacant for the next writer and the scan of this
+// ends (NotFound: nowhere; the slot then stays vacant for the next writer and the scan of this
 // rule ends). The key runs through the entry's EndKey there.
 template <class EndOfKey> void ScanTable(TColorRule& Rule, TScan& Scan, EndOfKey EndOf) {
     const std::int32_t Entries = EntriesInUse(Rule);
@@ -230,7 +230,7 @@ template <class EndOfKey> void ScanTable(TColorRule& Rule, TScan& Scan, EndOfKey
         Key.KeyStart = Scan.Offset(At);
         const std::string_view EndKey = KeyOf(Entry.EndKey);
         const std::size_t Q = EndOf(At, EndKey);
-        if (Q == npos) {
+        if (Q == NotFound) {
             Key.KeyStart = VacantKey;
             return;
         }
@@ -257,7 +257,7 @@ void ScanBeginEnd(TColorRule& Rule, TScan& Scan) {
 void ScanBeginLineEnd(TColorRule& Rule, TScan& Scan) {
     ScanTable(Rule, Scan, [&](std::size_t At, std::string_view) {
         const std::size_t Q = Find(Scan.S, At, "\r\n");
-        return Q == npos ? Scan.S.size() : Q;
+        return Q == NotFound ? Scan.S.size() : Q;
     });
 }
 

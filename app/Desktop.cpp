@@ -70,7 +70,7 @@ protected:
             if (!typed.exists() && !typed.fileName().contains(QLatin1Char('.')) &&
                 QFileInfo::exists(suffixed)) {
                 WithSuffix = suffixed;
-                QDialog::accept();
+                QDialog::accept(); // NOLINT(bugprone-parent-virtual-call): the name is settled here
                 return;
             }
         }

@@ -52,7 +52,7 @@ QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoverySt
         written += n;
     }
     if (written != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
+        QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

@@ -23,7 +23,7 @@ int ReadInt(const QSettings& s, const QString& key, int fallback) {
 }
 
 QString ReadFolder(const QSettings& s, const QString& key, const QString& fallback) {
-    const QString v = s.value(key).toString();
+    QString v = s.value(key).toString();
     // A drive-letter folder ("c:\", the old default) does not exist here.
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     if (v.isEmpty() || drive.match(v).hasMatch())
@@ -62,21 +62,21 @@ QString SettingsFile::StoredFolder(const QString& folder) {
     return QDir::toNativeSeparators(f);
 }
 
-WindowSettings SettingsFile::Read(const WindowSettings& Defaults) const {
-    WindowSettings out = Defaults;
+WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
+    WindowSettings out = defaults;
     const QSettings s(Path, QSettings::IniFormat);
     if (s.status() != QSettings::NoError)
         return out;
-    out.Geometry = QRect(ReadInt(s, QStringLiteral("window/left"), Defaults.Geometry.x()),
-                         ReadInt(s, QStringLiteral("window/top"), Defaults.Geometry.y()),
-                         ReadInt(s, QStringLiteral("window/width"), Defaults.Geometry.width()),
-                         ReadInt(s, QStringLiteral("window/height"), Defaults.Geometry.height()));
-    out.OpenFolder = ReadFolder(s, QStringLiteral("dir/open"), Defaults.OpenFolder);
-    out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), Defaults.SaveFolder);
+    out.Geometry = QRect(ReadInt(s, QStringLiteral("window/left"), defaults.Geometry.x()),
+                         ReadInt(s, QStringLiteral("window/top"), defaults.Geometry.y()),
+                         ReadInt(s, QStringLiteral("window/width"), defaults.Geometry.width()),
+                         ReadInt(s, QStringLiteral("window/height"), defaults.Geometry.height()));
+    out.OpenFolder = ReadFolder(s, QStringLiteral("dir/open"), defaults.OpenFolder);
+    out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), defaults.SaveFolder);
     return out;
 }
 
-bool SettingsFile::Write(const WindowSettings& Settings, QString& Error) const {
+bool SettingsFile::Write(const WindowSettings& settings, QString& error) const {
     {
         // An unreadable file gave the defaults and is written anew; left in place, its
         // damage would be reported as a failed write, and copied into the new file.
@@ -86,16 +86,16 @@ bool SettingsFile::Write(const WindowSettings& Settings, QString& Error) const {
             QFile::remove(Path);
     }
     QSettings s(Path, QSettings::IniFormat);
-    s.setValue(QStringLiteral("window/left"), Settings.Geometry.x());
-    s.setValue(QStringLiteral("window/top"), Settings.Geometry.y());
-    s.setValue(QStringLiteral("window/width"), Settings.Geometry.width());
-    s.setValue(QStringLiteral("window/height"), Settings.Geometry.height());
-    s.setValue(QStringLiteral("dir/open"), StoredFolder(Settings.OpenFolder));
-    s.setValue(QStringLiteral("dir/save"), StoredFolder(Settings.SaveFolder));
+    s.setValue(QStringLiteral("window/left"), settings.Geometry.x());
+    s.setValue(QStringLiteral("window/top"), settings.Geometry.y());
+    s.setValue(QStringLiteral("window/width"), settings.Geometry.width());
+    s.setValue(QStringLiteral("window/height"), settings.Geometry.height());
+    s.setValue(QStringLiteral("dir/open"), StoredFolder(settings.OpenFolder));
+    s.setValue(QStringLiteral("dir/save"), StoredFolder(settings.SaveFolder));
     s.sync();
     if (s.status() == QSettings::NoError)
         return true;
-    Error = QStringLiteral("Cannot save the settings to %1:\n%2.")
+    error = QStringLiteral("Cannot save the settings to %1:\n%2.")
                 .arg(QDir::toNativeSeparators(Path), WhyNotWritable(Path));
     return false;
 }

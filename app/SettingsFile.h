@@ -21,9 +21,9 @@ public:
     static QString DefaultPath();
 
     // Missing or unreadable values give those of Defaults; nothing is reported.
-    WindowSettings Read(const WindowSettings& Defaults) const;
+    WindowSettings Read(const WindowSettings& defaults) const;
     // False with a message naming the file when it cannot be written.
-    bool Write(const WindowSettings& Settings, QString& Error) const;
+    bool Write(const WindowSettings& settings, QString& error) const;
 
     // A folder as stored: without a trailing separator, except the root.
     static QString StoredFolder(const QString& folder);

@@ -368,7 +368,7 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     SetUpProgress(progress);
     QByteArray bytes;
     bytes.reserve(file.size());
-    constexpr qint64 Slice = 4 * 1024 * 1024;
+    constexpr qint64 Slice = qint64{4} * 1024 * 1024;
     while (!file.atEnd()) {
         const QByteArray slice = file.read(Slice);
         if (slice.isEmpty() && file.error() != QFileDevice::NoError)

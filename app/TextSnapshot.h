@@ -15,7 +15,7 @@ namespace scrivlet {
 class TextSnapshot : public QObject {
     Q_OBJECT
 public:
-    explicit TextSnapshot(qsizetype sliceChars = 128 * 1024);
+    explicit TextSnapshot(qsizetype sliceChars = qsizetype{128} * 1024);
 
     // Starts a copy of a document with a layout (only such a document reports its changes),
     // as a pane's is; `done` gets the whole text as QTextDocument::toRawText would give it at

@@ -10,6 +10,6 @@ namespace scrivlet {
 // the primary screen's. A size larger than the area of the screen the title bar lies on (else
 // the primary one) is brought within it. A window whose title bar would be on no screen at all
 // is moved into the primary area; one that is partly visible keeps its place.
-QRect PlaceWindow(QRect Frame, const QList<QRect>& Areas, const QRect& Primary, int TitleHeight);
+QRect PlaceWindow(QRect frame, const QList<QRect>& areas, const QRect& primary, int titleHeight);
 
 } // namespace scrivlet

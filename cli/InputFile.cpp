@@ -149,9 +149,9 @@ bool InputFile::Map(int fd, std::size_t size, std::size_t offset) {
 // costs more than the reading itself. When the full limit cannot be had (a tight ulimit -v),
 // less is taken and the input must fit in it.
 bool InputFile::Reserve(std::size_t capacity) {
-    constexpr std::size_t huge = 2u << 20;
-    for (std::size_t want = capacity; want > 0; want = want > huge ? want / 2 : 0) {
-        const std::size_t span = want + huge;
+    constexpr std::size_t Huge = 2u << 20;
+    for (std::size_t want = capacity; want > 0; want = want > Huge ? want / 2 : 0) {
+        const std::size_t span = want + Huge;
         int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #ifdef MAP_NORESERVE
         flags |= MAP_NORESERVE;
@@ -161,11 +161,11 @@ bool InputFile::Reserve(std::size_t capacity) {
             continue;
         Buffer = m;
         BufferSpan = span;
-        const auto begin = (reinterpret_cast<std::uintptr_t>(m) + huge - 1) & ~(huge - 1);
+        const auto begin = (reinterpret_cast<std::uintptr_t>(m) + Huge - 1) & ~(Huge - 1);
         Data = reinterpret_cast<char*>(begin);
         Capacity = want;
 #ifdef MADV_HUGEPAGE
-        ::madvise(Data, want & ~(huge - 1), MADV_HUGEPAGE);
+        ::madvise(Data, want & ~(Huge - 1), MADV_HUGEPAGE);
 #endif
         return true;
     }

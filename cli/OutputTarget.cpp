@@ -35,7 +35,10 @@ bool FollowLinks(std::string& path, std::string& error) {
             path = next;
         } else {
             const auto slash = path.find_last_of('/');
-            path = slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+            if (slash == std::string::npos)
+                path = next;
+            else
+                path.replace(slash + 1, std::string::npos, next);
         }
     }
     error = std::strerror(ELOOP);
