@@ -1,8 +1,8 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
 #include "app/convert/FileText.h"
-#include "app/convert/LineBreaks.h"
 #include "app/convert/MakePage.h"
+#include "app/convert/TranslateFile.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputFile.h"
 
@@ -38,18 +38,14 @@ int UsageError(const char* message) {
     return 2;
 }
 
-// The pane text of one input: the bytes themselves when they are already Windows-1252 text
-// with CR LF breaks, else a decoded copy in Storage. False (with a message) when there is
-// nothing to convert.
-bool Prepare(const std::string& name, std::string_view bytes, std::string& storage,
-             std::string_view& text) {
-    if (DetectEncoding(bytes) == TextEncoding::Windows1252 && HasOnlyCrLf(bytes)) {
-        text = bytes;
-    } else {
-        storage = FileBytesToPaneText(std::string(bytes));
-        text = storage;
-    }
-    if (!text.empty())
+// The text of one input and how it is encoded; the converter decodes it as it goes, so no
+// copy is made (Storage is there for inputs that need one). False (with a message) when there
+// is nothing to convert.
+bool Prepare(const std::string& name, std::string_view bytes, [[maybe_unused]] std::string& storage,
+             std::string_view& text, TextEncoding& encoding) {
+    text = bytes;
+    encoding = DetectEncoding(bytes);
+    if (!PaneTextIsEmpty(text, encoding))
         return true;
     std::fprintf(stderr, "%s%s%s\n", name.empty() ? "" : name.c_str(), name.empty() ? "" : ": ",
                  std::string(NoTextMessage).c_str());
@@ -65,20 +61,20 @@ bool Open(const std::string& path, InputFile& input) {
 }
 
 // The page is written as it is made; only the source is held in memory.
-bool WriteFile(const std::string& path, std::string_view text) {
+bool WriteFile(const std::string& path, std::string_view text, TextEncoding encoding) {
     AtomicFileSink sink(path);
     std::string error;
     if (sink.Opened())
-        WriteWebPage(text, sink);
+        WriteWebPageFromFile(text, encoding, sink);
     if (sink.Commit(error))
         return true;
     std::fprintf(stderr, "scrivlet-convert: %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
 
-bool WriteStdout(std::string_view text) {
+bool WriteStdout(std::string_view text, TextEncoding encoding) {
     DescriptorSink sink(1);
-    WriteWebPage(text, sink);
+    WriteWebPageFromFile(text, encoding, sink);
     if (!sink.Failed())
         return true;
     std::fprintf(stderr, "scrivlet-convert: standard output: %s\n", std::strerror(sink.Error()));
@@ -138,8 +134,10 @@ int main(int argc, char** argv) {
             InputFile file;
             std::string storage;
             std::string_view text;
-            const bool ok = Open(input, file) && Prepare(input, file.Bytes(), storage, text) &&
-                            WriteFile(PageNameFor(outDir, input), text);
+            TextEncoding encoding{};
+            const bool ok = Open(input, file) &&
+                            Prepare(input, file.Bytes(), storage, text, encoding) &&
+                            WriteFile(PageNameFor(outDir, input), text, encoding);
             allOk = allOk && ok;
         }
         return allOk ? 0 : 1;
@@ -151,7 +149,9 @@ int main(int argc, char** argv) {
     InputFile file;
     std::string storage;
     std::string_view text;
-    if (!Open(input, file) || !Prepare(input == "-" ? "" : input, file.Bytes(), storage, text))
+    TextEncoding encoding{};
+    if (!Open(input, file) ||
+        !Prepare(input == "-" ? "" : input, file.Bytes(), storage, text, encoding))
         return 1;
-    return (haveOutput ? WriteFile(output, text) : WriteStdout(text)) ? 0 : 1;
+    return (haveOutput ? WriteFile(output, text, encoding) : WriteStdout(text, encoding)) ? 0 : 1;
 }
