@@ -23,12 +23,15 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& pr
     doc->setDefaultTextOption(old->defaultTextOption());
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc.get());
+    // One edit block, as setPlainText has: otherwise the layout is told of every new line.
+    cursor.beginEditBlock();
     for (qsizetype at = 0; at < text.size(); at += sliceSize) {
-        cursor.insertText(text.mid(at, sliceSize));
+        cursor.insertText(QStringView(text).mid(at, sliceSize).toString());
         const qsizetype done = std::min(at + sliceSize, text.size());
         if (progress && !progress(static_cast<int>(done * 1000 / text.size())))
             return false;
     }
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     doc->setParent(&pane);

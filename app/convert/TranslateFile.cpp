@@ -41,10 +41,23 @@ enum class Source {
     Utf8,        // the same, and bytes above 127 are UTF-8 sequences
 };
 
+// What a special byte turns into when the scan settles it without looking further than the
+// byte after it: its text, and the pane length it adds beyond its source length.
+struct Settled {
+    char Text[8];
+    unsigned char Size;
+    signed char Extra;
+    bool Simple; // false: a tag, a reference or a UTF-8 sequence outside the table begins
+};
+
 struct Tables {
     std::array<ByteClass, 256> Class[3]{};
     std::array<Reference, 256> References{};
     std::array<bool, 256> IsRef{};
+    std::array<Settled, 256> Settle[3]{};
+    // Two-byte UTF-8 sequences with lead C2 or C3 (U+0080 to U+00FF), by lead bit 0 and the
+    // low six bits of the second byte.
+    std::array<Settled, 128> Latin1{};
 
     Tables() {
         for (auto& c : Class) {
@@ -65,6 +78,40 @@ struct Tables {
         Class[1]['\r'] = Class[2]['\r'] = Cr;
         for (int b = 0x80; b < 0x100; ++b)
             Class[2][b] = Multi;
+
+        const auto set = [](Settled& e, std::string_view text, int extra, bool simple) {
+            std::memcpy(e.Text, text.data(), text.size());
+            e.Size = static_cast<unsigned char>(text.size());
+            e.Extra = static_cast<signed char>(extra);
+            e.Simple = simple;
+        };
+        const auto pane = [&](unsigned char b) -> std::string {
+            if (IsRef[b])
+                return std::string(References[b].Text, References[b].Size);
+            return std::string(1, static_cast<char>(b));
+        };
+        for (int m = 0; m < 3; ++m) {
+            for (int b = 0; b < 256; ++b)
+                set(Settle[m][b], pane(static_cast<unsigned char>(b)), 0, Class[m][b] != Multi);
+            set(Settle[m]['@'], "&#64;", 0, true);
+            set(Settle[m]['.'], "&#46;", 0, true);
+            set(Settle[m]['<'], "", 0, false);
+            set(Settle[m]['&'], "", 0, false);
+        }
+        set(Settle[0]['\n'], "\n<P>\r\n", 0, true);
+        for (int m = 1; m < 3; ++m) {
+            // A CR takes the LF after it along; a lone CR or LF stands for CR LF.
+            set(Settle[m]['\r'], "\r\n<P>\r\n", 0, true);
+            set(Settle[m]['\n'], "\r\n<P>\r\n", 1, true);
+        }
+        for (int k = 0; k < 128; ++k) {
+            const char32_t cp = static_cast<char32_t>((k >> 6 ? 0xC0 : 0x80) | (k & 0x3F));
+            const int byte = UnicodeToWin1252(cp);
+            const std::string text = byte >= 0 ? pane(static_cast<unsigned char>(byte))
+                                               : "&#" + std::to_string(cp) + ";";
+            const std::size_t paneSize = byte >= 0 ? 1 : text.size();
+            set(Latin1[k], text, static_cast<int>(paneSize) - 2, true);
+        }
     }
 };
 
@@ -162,6 +209,7 @@ template <Source Src> class Translator {
 public:
     Translator(std::string_view text, ByteSink& sink)
         : T(GetTables()), Class(T.Class[static_cast<int>(Src)]),
+          Settle(T.Settle[static_cast<int>(Src)]),
           Text(reinterpret_cast<const unsigned char*>(text.data())), N(text.size()), Sink(sink) {}
 
     // Returns the length of the pane text read.
@@ -248,6 +296,61 @@ public:
         bool inTag = false, inEntity = false;
         for (;;) {
             if (!inTag && !inEntity && pendingAt >= pending.Size) {
+#if defined(__SSE2__)
+                // Plain text, away from the end: one candidate mask per 64 bytes, and every
+                // special byte in it settled from the tables without a branch on its kind.
+                // Stops at a byte that needs more (a tag, a reference, a long UTF-8 sequence).
+                std::size_t base = pos;
+                while (base + 96 <= n) {
+                    const std::size_t from = pos > base ? pos - base : 0;
+                    std::uint64_t mask = Candidates64(base) & (~0ull << from);
+                    bool stop = false;
+                    while (mask) {
+                        const std::size_t i =
+                            base + static_cast<std::size_t>(__builtin_ctzll(mask));
+                        const unsigned char c = t[i];
+                        if (Class[c] == Plain) {
+                            mask &= mask - 1;
+                            continue;
+                        }
+                        const unsigned char n1 = t[i + 1];
+                        const bool two =
+                            Src == Source::Utf8 && (c == 0xC2 || c == 0xC3) && (n1 & 0xC0) == 0x80;
+                        const Settled& e = two ? T.Latin1[((c & 1) << 6) | (n1 & 0x3F)] : Settle[c];
+                        if (!e.Simple) {
+                            stop = true;
+                            break;
+                        }
+                        const std::size_t run = i - pos;
+                        room();
+                        if (run <= 32) {
+                            std::memcpy(w, t + pos, 16);
+                            std::memcpy(w + 16, t + pos + 16, 16);
+                            w += run;
+                        } else {
+                            putRun(t + pos, run);
+                            room();
+                        }
+                        std::memcpy(w, e.Text, 8);
+                        w += e.Size;
+                        const bool crLf = Src != Source::PaneText && (c == '\r') & (n1 == '\n');
+                        const bool loneCr = Src != Source::PaneText && (c == '\r') & (n1 != '\n');
+                        extra += e.Extra + loneCr;
+                        pos = i + 1 + two + crLf;
+                        if ((c == '.') & (n1 >= '1') & (n1 <= '9') & (t[i + 2] == ' ')) {
+                            put("<sup>", 5);
+                            *w++ = static_cast<char>(n1);
+                            put("</sup>", 6);
+                            ++pos;
+                        }
+                        const std::size_t done = pos - base;
+                        mask = done >= 64 ? 0 : mask & (~0ull << done);
+                    }
+                    if (stop)
+                        break;
+                    base += 64;
+                }
+#endif
                 // Plain text: copy up to the next byte that needs work and settle it.
                 const std::size_t next = NextSpecial(pos);
                 const std::size_t run = next - pos;
@@ -381,6 +484,28 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // One bit per byte of t[at, at + 64) that may need work.
+    std::uint64_t Candidates64(std::size_t at) const {
+        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'),
+                      atSign = _mm_set1_epi8('@'), dot = _mm_set1_epi8('.'),
+                      lf = _mm_set1_epi8('\n'),
+                      cr = _mm_set1_epi8(Src == Source::PaneText ? '\n' : '\r');
+        std::uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + at + 16 * k));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, atSign), _mm_cmpeq_epi8(v, dot)));
+            mask |= static_cast<std::uint64_t>(
+                        static_cast<std::uint32_t>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v)))
+                    << (16 * k);
+        }
+        return mask;
+    }
+#endif
+
     // The first byte at or after pos that is not plain text (or N). Sixteen bytes at a time
     // where the processor allows: candidates are the ASCII specials and every byte above 127,
     // which the table then settles.
@@ -416,6 +541,7 @@ private:
 
     const Tables& T;
     const std::array<ByteClass, 256>& Class;
+    const std::array<Settled, 256>& Settle;
     const unsigned char* Text;
     std::size_t N;
     ByteSink& Sink;

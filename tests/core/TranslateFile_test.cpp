@@ -92,13 +92,16 @@ const std::vector<std::string> Pieces = {"<",
                                          "\xC3",
                                          "\xE2\x82",
                                          "\xED\xA0\x80",
-                                         "\xF8"};
+                                         "\xF8",
+                                         "plain words without anything special"};
 
 TEST(TranslateFile, MatchesDecodingThenTranslatingOnRandomTexts) {
     std::mt19937 rng(2024);
     for (int round = 0; round < 20000; ++round) {
         std::string bytes = rng() % 8 == 0 ? "\xEF\xBB\xBF" : "";
-        for (int k = rng() % 24; k > 0; --k)
+        // Mostly short texts; some long enough for the scan's 64-byte blocks.
+        const int pieces = static_cast<int>(round % 4 == 0 ? rng() % 160 : rng() % 24);
+        for (int k = pieces; k > 0; --k)
             bytes += Pieces[rng() % Pieces.size()];
         for (const TextEncoding encoding : {TextEncoding::Windows1252, TextEncoding::Utf8})
             ExpectSameAsPaneText(bytes, encoding);
