@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scrivlet {
 
 namespace {
@@ -47,22 +51,55 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
+namespace {
+
+// Length of the valid UTF-8 sequence starting with the byte above 127 at s[i], or 0. Checks
+// the ranges of the second byte that rule out overlong forms, surrogates and code points
+// beyond U+10FFFF, without building the code point.
+inline std::size_t ValidSequenceAt(const unsigned char* s, std::size_t i, std::size_t n) {
+    const unsigned char c = s[i];
+    const auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        const unsigned char c1 = s[i + 1];
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F))
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        const unsigned char c1 = s[i + 1];
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Validates from a position where everything before is known to be ASCII or valid.
+bool ValidFrom(const unsigned char* s, std::size_t i, std::size_t n) {
     while (i < n) {
-        // Skip ASCII eight bytes at a time; most text is mostly ASCII.
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
+#if defined(__SSE2__)
+        // ASCII sixteen bytes at a time; at a byte above 127 jump straight to it.
+        if (i + 16 <= n) {
+            const int high =
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
         }
-        if (i >= n)
-            break;
-        char32_t cp;
-        const std::size_t len = DecodeUtf8(bytes, i, cp);
+#endif
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = ValidSequenceAt(s, i, n);
         if (len == 0)
             return false;
         i += len;
@@ -70,17 +107,36 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+// The first byte above 127, or n.
+std::size_t FirstHighByte(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const int high =
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        if (high != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#endif
+    while (i < n && s[i] < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+    return ValidFrom(reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size());
+}
+
 TextEncoding DetectEncoding(std::string_view bytes) {
     if (bytes.starts_with(Utf8Bom))
         return TextEncoding::Utf8;
-    bool high = false;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            high = true;
-            break;
-        }
-    }
-    return high && IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    // One pass: up to the first byte above 127 nothing can be invalid.
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t first = FirstHighByte(s, bytes.size());
+    return first < bytes.size() && ValidFrom(s, first, bytes.size()) ? TextEncoding::Utf8
+                                                                     : TextEncoding::Windows1252;
 }
 
 std::string Utf8ToWin1252(std::string_view utf8) {
