@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
 
 namespace scrivlet {
 
@@ -123,10 +126,87 @@ std::size_t FirstHighByte(const unsigned char* s, std::size_t n) {
     return i;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SCRIVLET_VECTOR_UTF8 1
+
+// The error bits of one block given the block before it (see ValidFromVector).
+__attribute__((target("ssse3"), always_inline)) inline __m128i
+Utf8Errors(__m128i in, __m128i prev, __m128i byte1High, __m128i byte1Low, __m128i byte2High) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i prev1 = _mm_alignr_epi8(in, prev, 15);
+    const __m128i special = _mm_and_si128(
+        _mm_and_si128(_mm_shuffle_epi8(byte1High, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble)),
+                      _mm_shuffle_epi8(byte1Low, _mm_and_si128(prev1, nibble))),
+        _mm_shuffle_epi8(byte2High, _mm_and_si128(_mm_srli_epi16(in, 4), nibble)));
+    const __m128i third =
+        _mm_subs_epu8(_mm_alignr_epi8(in, prev, 14), _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth =
+        _mm_subs_epu8(_mm_alignr_epi8(in, prev, 13), _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i must =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    return _mm_xor_si128(must, special);
+}
+
+// Sixteen bytes at a time with three table lookups per byte pair (the lead's high and low
+// nibble, the next byte's high nibble): each table marks the errors its nibble allows, and a
+// pair is bad when all three agree. A separate check wants continuation bytes after three- and
+// four-byte leads. Needs SSSE3 for the lookups.
+__attribute__((target("ssse3"))) bool ValidFromVector(const unsigned char* s, std::size_t i,
+                                                      std::size_t n) {
+    constexpr char TooShort = 1 << 0, TooLong = 1 << 1, Overlong3 = 1 << 2, TooLarge = 1 << 3,
+                   Surrogate = 1 << 4, Overlong2 = 1 << 5, TooLarge1000 = 1 << 6,
+                   Overlong4 = 1 << 6, TwoConts = static_cast<char>(1 << 7),
+                   Carry = TooShort | TooLong | TwoConts;
+    const __m128i byte1High = _mm_setr_epi8(
+        TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TwoConts, TwoConts,
+        TwoConts, TwoConts, TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+        TooShort | TooLarge | TooLarge1000 | Overlong4);
+    const __m128i byte1Low =
+        _mm_setr_epi8(Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry,
+                      Carry | TooLarge, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000 | Surrogate,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000);
+    const __m128i byte2High = _mm_setr_epi8(
+        TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+        TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
+        TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
+        TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+        TooLong | Overlong2 | TwoConts | Surrogate | TooLarge, TooShort, TooShort, TooShort,
+        TooShort);
+    __m128i prev = _mm_setzero_si128();
+    __m128i error = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        error = _mm_or_si128(error, Utf8Errors(in, prev, byte1High, byte1Low, byte2High));
+        prev = in;
+    }
+    // The rest, then ASCII after the end: a sequence cut short shows as too short.
+    unsigned char tail[16] = {};
+    std::memcpy(tail, s + i, n - i);
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
+    error = _mm_or_si128(error, Utf8Errors(last, prev, byte1High, byte1Low, byte2High));
+    error =
+        _mm_or_si128(error, Utf8Errors(_mm_setzero_si128(), last, byte1High, byte1Low, byte2High));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+bool Utf8CheckFrom(const unsigned char* s, std::size_t i, std::size_t n) {
+#if defined(SCRIVLET_VECTOR_UTF8)
+    static const bool vector = __builtin_cpu_supports("ssse3");
+    if (vector)
+        return ValidFromVector(s, i, n);
+#endif
+    return ValidFrom(s, i, n);
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    return ValidFrom(reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size());
+    return Utf8CheckFrom(reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size());
 }
 
 TextEncoding DetectEncoding(std::string_view bytes) {
@@ -135,8 +215,9 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     // One pass: up to the first byte above 127 nothing can be invalid.
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t first = FirstHighByte(s, bytes.size());
-    return first < bytes.size() && ValidFrom(s, first, bytes.size()) ? TextEncoding::Utf8
-                                                                     : TextEncoding::Windows1252;
+    return first < bytes.size() && Utf8CheckFrom(s, first, bytes.size())
+               ? TextEncoding::Utf8
+               : TextEncoding::Windows1252;
 }
 
 std::string Utf8ToWin1252(std::string_view utf8) {

@@ -216,6 +216,11 @@ public:
     std::size_t Run() {
         const unsigned char* const t = Text;
         const std::size_t n = N;
+        // Local copies: every byte written through w could alias a member as far as the
+        // compiler knows, so members would be reloaded after each one.
+        const ByteClass* const cls = Class.data();
+        const Settled* const settle = Settle.data();
+        const Settled* const latin1 = T.Latin1.data();
         char* w = Block;
         char* const end = Block + sizeof(Block);
         // Pane length minus source length, from line breaks and UTF-8 sequences.
@@ -309,14 +314,14 @@ public:
                         const std::size_t i =
                             base + static_cast<std::size_t>(__builtin_ctzll(mask));
                         const unsigned char c = t[i];
-                        if (Class[c] == Plain) {
+                        if (cls[c] == Plain) {
                             mask &= mask - 1;
                             continue;
                         }
                         const unsigned char n1 = t[i + 1];
                         const bool two =
                             Src == Source::Utf8 && (c == 0xC2 || c == 0xC3) && (n1 & 0xC0) == 0x80;
-                        const Settled& e = two ? T.Latin1[((c & 1) << 6) | (n1 & 0x3F)] : Settle[c];
+                        const Settled& e = two ? latin1[((c & 1) << 6) | (n1 & 0x3F)] : settle[c];
                         if (!e.Simple) {
                             stop = true;
                             break;

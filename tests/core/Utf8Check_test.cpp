@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace scrivlet;
 
 namespace {
@@ -46,6 +48,44 @@ TEST(Utf8Check, SequenceEdgesAtEveryOffset) {
     }
     EXPECT_EQ(DetectEncoding(std::string(100, 'a')), TextEncoding::Windows1252);
     EXPECT_EQ(DetectEncoding(""), TextEncoding::Windows1252);
+}
+
+// Decodes each sequence into its code point and checks the rules on that.
+bool ReferenceValid(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = s[i];
+        const int len = c < 0x80                ? 1
+                        : c >= 0xC0 && c < 0xE0 ? 2
+                        : c >= 0xE0 && c < 0xF0 ? 3
+                        : c >= 0xF0 && c < 0xF8 ? 4
+                                                : 0;
+        if (len == 0 || i + len > n)
+            return false;
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (int k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
+TEST(Utf8Check, MatchesADecodingCheckOnRandomBytes) {
+    const std::string bytes = "a \x80\x8F\x90\x9F\xA0\xBF\xC0\xC2\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF";
+    std::mt19937 rng(5);
+    for (int round = 0; round < 50000; ++round) {
+        std::string s(rng() % 48, 'a');
+        for (char& c : s)
+            c = bytes[rng() % bytes.size()];
+        ASSERT_EQ(IsValidUtf8(s), ReferenceValid(s)) << s;
+    }
 }
 
 } // namespace
