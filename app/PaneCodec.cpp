@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -82,42 +83,72 @@ QString PaneFromBytes(std::string_view bytes) {
 }
 
 std::string BytesFromPane(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) + text.size() / 32 + 16);
     const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
+    const char16_t* const d = reinterpret_cast<const char16_t*>(text.constData());
+    // Written through a pointer into room made ahead (one byte a character, more only for
+    // "&#N;"), and cut to size at the end.
+    std::string out(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 16 + 64, '\0');
+    char* o = out.data();
+    char* end = o + out.size();
+    const auto room = [&](std::size_t k) {
+        if (static_cast<std::size_t>(end - o) >= k)
+            return;
+        const std::size_t used = static_cast<std::size_t>(o - out.data());
+        out.resize(std::max(out.size() * 2, used + k + 64));
+        o = out.data() + used;
+        end = out.data() + out.size();
+    };
+    for (qsizetype i = 0; i < n;) {
 #if defined(__SSE2__)
-        // Eight characters at a time while they are ASCII without line breaks.
+        // Eight characters at a time: the ASCII ones before the first line break or other
+        // character go out packed to bytes.
         if (n - i >= 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             const __m128i ascii =
                 _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
             const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')),
                                                 _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')));
-            if (_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)) == 0xFFFF) {
-                char packed[16];
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(v, v));
-                out.append(packed, 8);
-                i += 7;
+            const unsigned plain =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)));
+            const unsigned take = static_cast<unsigned>(__builtin_ctz(~plain | 0x10000)) / 2;
+            if (take > 0) {
+                room(16);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                o += take;
+                i += take;
                 continue;
             }
         }
 #endif
-        const char16_t u = d[i].unicode();
+        room(16);
+        const char16_t u = d[i];
         if (u < 0x80 && u != '\n' && u != '\r') {
-            out.push_back(static_cast<char>(u));
-        } else if (IsBreak(d[i]) || u == '\r') {
-            if (u == '\r' && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+            *o++ = static_cast<char>(u);
+        } else if (u >= 0xA0 && u <= 0xFF) {
+            *o++ = static_cast<char>(u);
+        } else if (IsBreak(QChar(u)) || u == '\r') {
+            if (u == '\r' && i + 1 < n && d[i + 1] == u'\n')
                 ++i;
-            out += "\r\n";
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && d[i + 1].isLowSurrogate()) {
-            AppendAsWin1252(out, QChar::surrogateToUcs4(u, d[i + 1].unicode()));
-            ++i;
+            *o++ = '\r';
+            *o++ = '\n';
         } else {
-            AppendAsWin1252(out, u);
+            char32_t cp = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+                cp = QChar::surrogateToUcs4(u, d[i + 1]);
+                ++i;
+            }
+            const int byte = UnicodeToWin1252(cp);
+            if (byte >= 0) {
+                *o++ = static_cast<char>(byte);
+            } else {
+                const std::string ref = "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+                std::memcpy(o, ref.data(), ref.size());
+                o += ref.size();
+            }
         }
+        ++i;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

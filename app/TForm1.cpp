@@ -377,7 +377,7 @@ void TForm1::Button1Click() {
         return;
     }
     // The page goes straight from the translation into the pane's text, never held as bytes.
-    PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 4 + 1024));
+    PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
     WriteWebPage(sourceBytes, page);
     // Called off while the page was being shown: neither pane has changed.
     if (!SetPaneWithProgress(output, page.Take(), QStringLiteral("Converting")))
