@@ -33,7 +33,9 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& pr
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (qsizetype at = 0; at < text.size(); at += sliceSize) {
-        cursor.insertText(text.mid(at, sliceSize));
+        // A view of the slice, not a copy of it.
+        cursor.insertText(
+            QString::fromRawData(text.constData() + at, std::min(sliceSize, text.size() - at)));
         const qsizetype done = std::min(at + sliceSize, text.size());
         if (progress && !progress(static_cast<int>(done * 1000 / text.size()))) {
             cursor.endEditBlock();
