@@ -178,10 +178,19 @@ __attribute__((target("ssse3"))) bool ValidFromVector(const unsigned char* s, st
         TooShort);
     __m128i prev = _mm_setzero_si128();
     __m128i error = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
+    const auto failed = [](__m128i e) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(e, _mm_setzero_si128())) != 0xFFFF;
+    };
+    for (std::size_t checked = i; i + 16 <= n; i += 16) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         error = _mm_or_si128(error, Utf8Errors(in, prev, byte1High, byte1Low, byte2High));
         prev = in;
+        // Windows-1252 text fails early: stop at the first kilobyte that holds an error.
+        if (i - checked >= 1024) {
+            if (failed(error))
+                return false;
+            checked = i;
+        }
     }
     // The rest, then ASCII after the end: a sequence cut short shows as too short.
     unsigned char tail[16] = {};
@@ -190,7 +199,7 @@ __attribute__((target("ssse3"))) bool ValidFromVector(const unsigned char* s, st
     error = _mm_or_si128(error, Utf8Errors(last, prev, byte1High, byte1Low, byte2High));
     error =
         _mm_or_si128(error, Utf8Errors(_mm_setzero_si128(), last, byte1High, byte1Low, byte2High));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+    return !failed(error);
 }
 #endif
 

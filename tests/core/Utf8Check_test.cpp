@@ -50,6 +50,20 @@ TEST(Utf8Check, SequenceEdgesAtEveryOffset) {
     EXPECT_EQ(DetectEncoding(""), TextEncoding::Windows1252);
 }
 
+TEST(Utf8Check, LongTextsWithOneFaultAnywhere) {
+    std::string valid;
+    while (valid.size() < 5000)
+        valid += "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 plain words ";
+    EXPECT_TRUE(IsValidUtf8(valid));
+    EXPECT_EQ(DetectEncoding(valid), TextEncoding::Utf8);
+    for (const std::size_t at : {0u, 17u, 1023u, 1024u, 1040u, 2500u, 4999u}) {
+        std::string broken = valid;
+        broken[at] = '\xE9'; // a Windows-1252 letter
+        EXPECT_FALSE(IsValidUtf8(broken)) << at;
+        EXPECT_EQ(DetectEncoding(broken), TextEncoding::Windows1252) << at;
+    }
+}
+
 // Decodes each sequence into its code point and checks the rules on that.
 bool ReferenceValid(const std::string& text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
