@@ -1,6 +1,7 @@
 // Conversions between pane text and bytes.
 #include "app/PaneCodec.h"
 
+#include "app/convert/HugePages.h"
 #include "app/convert/Windows1252.h"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ QString NormalizeBreaks(QString text) {
 }
 
 } // namespace
+
+PaneTextSink::PaneTextSink(qsizetype expectedSize) {
+    Text.reserve(expectedSize);
+    AdviseHugePages(Text.data(), static_cast<std::size_t>(Text.capacity()) * 2);
+}
 
 void PaneTextSink::Write(const char* data, std::size_t size) {
     static const auto table = [] {
@@ -87,7 +93,10 @@ std::string BytesFromPane(const QString& text) {
     const char16_t* const d = reinterpret_cast<const char16_t*>(text.constData());
     // Written through a pointer into room made ahead (one byte a character, more only for
     // "&#N;"), and cut to size at the end.
-    std::string out(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 16 + 64, '\0');
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 16 + 64);
+    AdviseHugePages(out.data(), out.capacity());
+    out.resize(out.capacity());
     char* o = out.data();
     char* end = o + out.size();
     const auto room = [&](std::size_t k) {

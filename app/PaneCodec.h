@@ -18,7 +18,7 @@ QString PaneFromBytes(std::string_view bytes);
 // PaneFromBytes for bytes that come in pieces (a CR LF may fall across two).
 class PaneTextSink : public ByteSink {
 public:
-    explicit PaneTextSink(qsizetype expectedSize = 0) { Text.reserve(expectedSize); }
+    explicit PaneTextSink(qsizetype expectedSize = 0);
     void Write(const char* data, std::size_t size) override;
     QString Take() { return std::move(Text); }
 
