@@ -1,9 +1,16 @@
 // Conversions between pane text and bytes.
 #include "app/PaneCodec.h"
 
+#include "app/convert/HugePages.h"
 #include "app/convert/Windows1252.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scrivlet {
 
@@ -23,52 +30,134 @@ QString NormalizeBreaks(QString text) {
 
 } // namespace
 
-QString PaneFromBytes(std::string_view bytes) {
+PaneTextSink::PaneTextSink(qsizetype expectedSize) {
+    Text.reserve(expectedSize);
+    AdviseHugePages(Text.data(), static_cast<std::size_t>(Text.capacity()) * 2);
+}
+
+void PaneTextSink::Write(const char* data, std::size_t size) {
     static const auto table = [] {
         std::array<char16_t, 256> t{};
         for (int b = 0; b < 256; ++b)
             t[b] = Win1252ToUnicode(static_cast<unsigned char>(b));
         return t;
     }();
-    QString out;
-    out.resize(static_cast<qsizetype>(bytes.size()));
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    qsizetype n = 0;
-    const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r') {
-            if (i + 1 < size && bytes[i + 1] == '\n')
-                ++i;
-            d[n++] = u'\n';
-        } else {
-            d[n++] = table[b];
+    const qsizetype used = Text.size();
+    // Grow geometrically: resize() alone would reallocate to the exact size every time.
+    if (Text.capacity() < used + static_cast<qsizetype>(size))
+        Text.reserve(std::max(used + static_cast<qsizetype>(size), 2 * Text.capacity()));
+    Text.resize(used + static_cast<qsizetype>(size));
+    char16_t* d = reinterpret_cast<char16_t*>(Text.data()) + used;
+    char16_t* const start = d;
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    const auto* const end = s + size;
+    bool afterCr = AfterCr;
+    while (s < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are ASCII without line breaks.
+        if (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+            if ((_mm_movemask_epi8(breaks) | _mm_movemask_epi8(v)) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+                d += 16;
+                s += 16;
+                afterCr = false;
+                continue;
+            }
         }
+#endif
+        const unsigned char b = *s++;
+        if (b == '\n' && afterCr) {
+            afterCr = false; // the LF of a CR LF pair: the CR gave the break
+            continue;
+        }
+        afterCr = b == '\r';
+        *d++ = afterCr ? u'\n' : table[b];
     }
-    out.truncate(n);
-    return out;
+    AfterCr = afterCr;
+    Text.truncate(used + (d - start));
+}
+
+QString PaneFromBytes(std::string_view bytes) {
+    PaneTextSink sink(static_cast<qsizetype>(bytes.size()));
+    sink.Write(bytes.data(), bytes.size());
+    return sink.Take();
 }
 
 std::string BytesFromPane(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) + text.size() / 32 + 16);
     const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = d[i].unicode();
-        if (u < 0x80 && u != '\n' && u != '\r') {
-            out.push_back(static_cast<char>(u));
-        } else if (IsBreak(d[i]) || u == '\r') {
-            if (u == '\r' && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
-                ++i;
-            out += "\r\n";
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && d[i + 1].isLowSurrogate()) {
-            AppendAsWin1252(out, QChar::surrogateToUcs4(u, d[i + 1].unicode()));
-            ++i;
-        } else {
-            AppendAsWin1252(out, u);
+    const char16_t* const d = reinterpret_cast<const char16_t*>(text.constData());
+    // Written through a pointer into room made ahead (one byte a character, more only for
+    // "&#N;"), and cut to size at the end.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 16 + 64);
+    AdviseHugePages(out.data(), out.capacity());
+    out.resize(out.capacity());
+    char* o = out.data();
+    char* end = o + out.size();
+    const auto room = [&](std::size_t k) {
+        if (static_cast<std::size_t>(end - o) >= k)
+            return;
+        const std::size_t used = static_cast<std::size_t>(o - out.data());
+        out.resize(std::max(out.size() * 2, used + k + 64));
+        o = out.data() + used;
+        end = out.data() + out.size();
+    };
+    for (qsizetype i = 0; i < n;) {
+#if defined(__SSE2__)
+        // Eight characters at a time: the ASCII ones before the first line break or other
+        // character go out packed to bytes.
+        if (n - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i ascii =
+                _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')),
+                                                _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')));
+            const unsigned plain =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)));
+            const unsigned take = static_cast<unsigned>(__builtin_ctz(~plain | 0x10000)) / 2;
+            if (take > 0) {
+                room(16);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                o += take;
+                i += take;
+                continue;
+            }
         }
+#endif
+        room(16);
+        const char16_t u = d[i];
+        if (u < 0x80 && u != '\n' && u != '\r') {
+            *o++ = static_cast<char>(u);
+        } else if (u >= 0xA0 && u <= 0xFF) {
+            *o++ = static_cast<char>(u);
+        } else if (IsBreak(QChar(u)) || u == '\r') {
+            if (u == '\r' && i + 1 < n && d[i + 1] == u'\n')
+                ++i;
+            *o++ = '\r';
+            *o++ = '\n';
+        } else {
+            char32_t cp = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+                cp = QChar::surrogateToUcs4(u, d[i + 1]);
+                ++i;
+            }
+            const int byte = UnicodeToWin1252(cp);
+            if (byte >= 0) {
+                *o++ = static_cast<char>(byte);
+            } else {
+                const std::string ref = "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+                std::memcpy(o, ref.data(), ref.size());
+                o += ref.size();
+            }
+        }
+        ++i;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // files use.
 #pragma once
 
+#include "app/convert/ByteSink.h"
 #include "app/convert/FileText.h"
 
 #include <QByteArray>
@@ -13,6 +14,18 @@ namespace scrivlet {
 
 // Each byte one character; CR LF (and a lone CR or LF) one line break.
 QString PaneFromBytes(std::string_view bytes);
+
+// PaneFromBytes for bytes that come in pieces (a CR LF may fall across two).
+class PaneTextSink : public ByteSink {
+public:
+    explicit PaneTextSink(qsizetype expectedSize = 0);
+    void Write(const char* data, std::size_t size) override;
+    QString Take() { return std::move(Text); }
+
+private:
+    QString Text;
+    bool AfterCr = false;
+};
 
 // Line breaks as CR LF; a character the code page cannot hold as "&#N;".
 std::string BytesFromPane(const QString& text);

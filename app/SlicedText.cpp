@@ -16,30 +16,44 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& pr
         pane.setPlainText(text);
         return true;
     }
+    // The new text goes into a fresh document that the pane shows from the start, inside one
+    // edit block as setPlainText does: the layout then hears of the new lines once. (Handing
+    // the pane a filled document instead makes it lay out every line anew.) The old document
+    // is kept out of the editor's reach meanwhile and comes back untouched if the work is
+    // called off.
     QTextDocument* old = pane.document();
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+    QObject* const oldParent = old->parent();
+    old->setParent(nullptr);
+    auto* doc = new QTextDocument(&pane);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     doc->setDefaultFont(old->defaultFont());
     doc->setDefaultTextOption(old->defaultTextOption());
     doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc.get());
+    pane.setDocument(doc);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
     for (qsizetype at = 0; at < text.size(); at += sliceSize) {
-        cursor.insertText(text.mid(at, sliceSize));
+        // A view of the slice, not a copy of it.
+        cursor.insertText(
+            QString::fromRawData(text.constData() + at, std::min(sliceSize, text.size() - at)));
         const qsizetype done = std::min(at + sliceSize, text.size());
-        if (progress && !progress(static_cast<int>(done * 1000 / text.size())))
+        if (progress && !progress(static_cast<int>(done * 1000 / text.size()))) {
+            cursor.endEditBlock();
+            pane.setDocument(old);
+            old->setParent(oldParent);
+            delete doc;
             return false;
+        }
     }
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
-    doc->setParent(&pane);
-    const QPointer<QTextDocument> previous(old);
-    pane.setDocument(doc.release());
-    // The editor deletes a replaced document only when it is the document's parent; the one
-    // it made itself belongs to its inner text control. Freeing a large document takes a
-    // while, so it happens after the new text has been shown.
-    if (previous && previous != pane.document() && previous->parent() &&
-        (previous->parent() == &pane || previous->parent()->parent() == &pane))
-        previous->deleteLater();
+    // The editor frees a replaced document only when it made it itself; this one is freed
+    // here, after the new text has been shown, unless someone else owns it.
+    if (oldParent == &pane || (oldParent && oldParent->parent() == &pane))
+        old->deleteLater();
+    else
+        old->setParent(oldParent);
     return true;
 }
 

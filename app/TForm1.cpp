@@ -426,31 +426,35 @@ void TForm1::OpenFClick() {
 }
 
 void TForm1::Button1Click() {
-    const QString sourceText = PaneText(*input->document());
-    const BusyCursor busy(sourceText.size());
-    PaneLines source(BytesFromPane(sourceText));
-    // The result pane's old text matters only to an empty source; any other conversion
-    // clears it first.
-    PaneLines result(source.Count() == 0 ? BytesFromPane(PaneText(*output->document()))
-                                         : std::string());
-    const std::string firstLineBefore(source.Line(0));
-
-    const bool converted = MakeWebPage(source, result);
-
-    // Called off while the page was being shown: neither pane has changed.
-    if (!SetPaneWithProgress(output, PaneFromBytes(result.Text()), QStringLiteral("Converting")))
+    // The raw text: its paragraph separators count as CR LF like the pane's other breaks.
+    std::string sourceBytes = BytesFromPane(input->document()->toRawText());
+    const BusyCursor busy(static_cast<qsizetype>(sourceBytes.size()));
+    if (sourceBytes.empty()) {
+        // "No Text to Convert" goes below what the result pane already holds.
+        PaneLines source;
+        PaneLines result(BytesFromPane(PaneText(*output->document())));
+        MakeWebPage(source, result);
+        if (!SetPaneWithProgress(output, PaneFromBytes(result.Text()),
+                                 QStringLiteral("Converting")))
+            return;
+        output->document()->setModified(true);
         return;
-    if (source.Line(0) != firstLineBefore) {
-        // Only the promotional line changes the source pane.
+    }
+    // The page goes straight from the translation into the pane's text, never held as bytes.
+    PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
+    WriteWebPage(sourceBytes, page);
+    // Called off while the page was being shown: neither pane has changed.
+    if (!SetPaneWithProgress(output, page.Take(), QStringLiteral("Converting")))
+        return;
+    if (sourceBytes.starts_with("\r\n")) {
+        // An empty first line gets the promotional line, in the source pane too.
         QTextCursor c(input->document()->firstBlock());
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.insertText(PaneFromBytes(source.Line(0)));
+        c.insertText(PaneFromBytes(PromotionalLine()));
     }
     output->document()->setModified(true);
-    if (converted) {
-        ResultEncoding = TextEncoding::Windows1252;
-        EnableResultButtons();
-    }
+    ResultEncoding = TextEncoding::Windows1252;
+    EnableResultButtons();
 }
 
 void TForm1::bCopyClick() {

@@ -1,8 +1,8 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
 #include "app/convert/FileText.h"
-#include "app/convert/LineBreaks.h"
 #include "app/convert/MakePage.h"
+#include "app/convert/TranslateFile.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputFile.h"
 #include "cli/OutputTarget.h"
@@ -65,25 +65,24 @@ std::string DisplayName(const std::string& input) {
     return input == "-" ? "standard input" : input;
 }
 
-// The pane text of one input: the bytes themselves when they are already Windows-1252 text
-// with CR LF breaks, else a decoded copy in Storage. The reason, when the input is not text or
-// there is nothing to convert.
-std::string Prepare(InputFile& input, std::string& storage, std::string_view& text) {
+// The text of one input and how it is encoded: the bytes themselves, which the converter
+// decodes as it goes, or for UTF-16 their UTF-8 form in Storage. The reason, when the input is
+// not text or there is nothing to convert.
+std::string Prepare(InputFile& input, std::string& storage, std::string_view& text,
+                    TextEncoding& encoding) {
     const std::string_view bytes = input.Bytes();
     CheckedFileBytes checked = CheckFileBytes(bytes);
     if (checked.Refusal != FileBytesRefusal::None)
         return RefusalText(checked);
     if (checked.Utf16) {
         input.Release();
-        storage = FileBytesToPaneText(std::move(checked.Utf8));
+        storage = std::move(checked.Utf8);
         text = storage;
-    } else if (DetectEncoding(bytes) == TextEncoding::Windows1252 && HasOnlyCrLf(bytes)) {
-        text = bytes;
     } else {
-        storage = FileBytesToPaneText(std::string(bytes));
-        text = storage;
+        text = bytes;
     }
-    return text.empty() ? std::string(NoTextMessage) : std::string();
+    encoding = DetectEncoding(text);
+    return PaneTextIsEmpty(text, encoding) ? std::string(NoTextMessage) : std::string();
 }
 
 bool Open(const std::string& path, InputFile& input) {
@@ -103,10 +102,10 @@ bool InputChanged(const std::string& name, const InputFile& input) {
     return true;
 }
 
-bool WriteDescriptor(int fd, const std::string& name, std::string_view text, const InputFile& input,
-                     const std::string& inputName) {
+bool WriteDescriptor(int fd, const std::string& name, std::string_view text, TextEncoding encoding,
+                     const InputFile& input, const std::string& inputName) {
     DescriptorSink sink(fd);
-    WriteWebPage(text, sink);
+    WriteWebPageFromFile(text, encoding, sink);
     if (InputChanged(inputName, input))
         return false;
     if (!sink.Failed())
@@ -116,8 +115,8 @@ bool WriteDescriptor(int fd, const std::string& name, std::string_view text, con
 }
 
 // The page is written as it is made; only the source is held in memory.
-bool WriteFile(const std::string& path, std::string_view text, const InputFile& input,
-               const std::string& inputName) {
+bool WriteFile(const std::string& path, std::string_view text, TextEncoding encoding,
+               const InputFile& input, const std::string& inputName) {
     OutputTarget target;
     std::string error;
     if (!FindOutputTarget(path, target, error)) {
@@ -126,14 +125,14 @@ bool WriteFile(const std::string& path, std::string_view text, const InputFile& 
     }
     switch (target.How) {
     case OutputTarget::Way::Descriptor:
-        return WriteDescriptor(target.Fd, path, text, input, inputName);
+        return WriteDescriptor(target.Fd, path, text, encoding, input, inputName);
     case OutputTarget::Way::Through: {
         const int fd = ::open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             Report(path, std::strerror(errno));
             return false;
         }
-        const bool ok = WriteDescriptor(fd, path, text, input, inputName);
+        const bool ok = WriteDescriptor(fd, path, text, encoding, input, inputName);
         if (::close(fd) != 0 && ok) {
             Report(path, std::strerror(errno));
             return false;
@@ -145,7 +144,7 @@ bool WriteFile(const std::string& path, std::string_view text, const InputFile& 
     }
     AtomicFileSink sink(target.Path);
     if (sink.Opened())
-        WriteWebPage(text, sink);
+        WriteWebPageFromFile(text, encoding, sink);
     if (InputChanged(inputName, input))
         return false; // the temporary file goes with the sink
     if (sink.Commit(error))
@@ -173,10 +172,11 @@ bool Convert(const std::string& input, const std::string* out) {
         InputFile file;
         std::string storage;
         std::string_view text;
+        TextEncoding encoding{};
         const std::string name = DisplayName(input);
         if (!Open(input, file))
             return false;
-        const std::string refused = Prepare(file, storage, text);
+        const std::string refused = Prepare(file, storage, text, encoding);
         // Zeros read in place of a lost part must not be taken for the file's content.
         if (InputChanged(name, file))
             return false;
@@ -184,8 +184,8 @@ bool Convert(const std::string& input, const std::string* out) {
             Report(name, refused);
             return false;
         }
-        return out ? WriteFile(*out, text, file, name)
-                   : WriteDescriptor(1, "standard output", text, file, name);
+        return out ? WriteFile(*out, text, encoding, file, name)
+                   : WriteDescriptor(1, "standard output", text, encoding, file, name);
     } catch (const std::bad_alloc&) {
         Report(DisplayName(input), "not enough memory to convert it");
         return false;

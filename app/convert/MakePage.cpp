@@ -5,6 +5,7 @@
 
 #include "app/convert/MakerAddress.h"
 #include "app/convert/TranslateBody.h"
+#include "app/convert/TranslateFile.h"
 
 #include <cstring>
 
@@ -141,22 +142,37 @@ void WriteText(ByteSink& sink, std::string_view s) {
     sink.Write(s.data(), s.size());
 }
 
-} // namespace
-
-void WriteWebPage(std::string_view source, ByteSink& sink) {
-    std::string title(source.substr(0, source.find("\r\n")));
+// The frame around the body that Translate writes to the sink it is given (returning the
+// count).
+template <typename TranslateFn>
+void WriteFramedPage(std::string title, ByteSink& sink, TranslateFn translate) {
     if (title.empty())
         title = PromotionalLine();
     WriteText(sink, HeadBlock(title));
     WriteText(sink, "\r\n");
     WriteText(sink, Headline(title));
     FirstLineSkipper body(sink);
-    const std::size_t count = TranslateBodyTo(source, body);
+    const std::size_t count = translate(body);
     WriteText(sink, "\r\n");
     WriteText(sink, ClosingTags);
     WriteText(sink, "\r\n");
     WriteText(sink, Trailer(count));
     WriteText(sink, "\r\n");
+}
+
+} // namespace
+
+void WriteWebPage(std::string_view source, ByteSink& sink) {
+    WriteFramedPage(std::string(source.substr(0, source.find("\r\n"))), sink,
+                    [&](ByteSink& body) { return TranslateBodyTo(source, body); });
+}
+
+bool WriteWebPageFromFile(std::string_view bytes, TextEncoding encoding, ByteSink& sink) {
+    if (PaneTextIsEmpty(bytes, encoding))
+        return false;
+    WriteFramedPage(FirstPaneLine(bytes, encoding), sink,
+                    [&](ByteSink& body) { return TranslateFileBytesTo(bytes, encoding, body); });
+    return true;
 }
 
 std::string WebPageFor(std::string source) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
+#include "app/convert/FileText.h"
 #include "app/convert/PaneLines.h"
 
 #include <string>
@@ -25,6 +26,10 @@ std::string WebPageFor(std::string source);
 // Writes the same page to Sink piece by piece, without holding it: the body is translated
 // straight into the sink. Source must not be empty.
 void WriteWebPage(std::string_view source, ByteSink& sink);
+
+// The same page for the pane text a file's bytes stand for (see TranslateFile.h), decoded
+// as it is translated. False, with nothing written, when that text is empty.
+bool WriteWebPageFromFile(std::string_view bytes, TextEncoding encoding, ByteSink& sink);
 
 // The parts of the frame, exposed for the tool's tests and the title handling.
 std::string PromotionalLine();

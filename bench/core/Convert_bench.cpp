@@ -1,9 +1,12 @@
-// Converter throughput: TranslateBody in process, and scrivlet-convert end to end (read,
-// convert, assemble, write to /dev/null) with its peak memory against the input size.
+// Converter throughput: the translation in process, and scrivlet-convert end to end (read,
+// convert, assemble, write to /dev/null) for Windows-1252 and UTF-8 input, with its peak
+// memory against the input size.
 #include "Corpus.h"
 
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
+#include "app/convert/TranslateFile.h"
+#include "app/convert/Windows1252.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,12 +70,38 @@ long HighWaterKb(pid_t pid) {
     return kb;
 }
 
-// Runs the tool as a user would, output to /dev/null.
+// The same text as UTF-8: what most files on Linux hold.
+const std::string& Utf8Corpus() {
+    static const std::string corpus = [] {
+        std::string out;
+        out.reserve(Corpus().size() + Corpus().size() / 16);
+        for (const char c : Corpus()) {
+            const char16_t u = Win1252ToUnicode(static_cast<unsigned char>(c));
+            if (u < 0x80) {
+                out += static_cast<char>(u);
+            } else if (u < 0x800) {
+                out += static_cast<char>(0xC0 | (u >> 6));
+                out += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (u >> 12));
+                out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        return out;
+    }();
+    return corpus;
+}
+
+// Runs the tool as a user would, output to /dev/null, on the corpus in Windows-1252 (argument
+// 0) or UTF-8 (1). Bytes processed count the Windows-1252 size for both, so the rates compare
+// the same text.
 void BM_ConvertToolEndToEnd(benchmark::State& state) {
     const std::string input = "/tmp/scrivlet-bench-corpus.txt";
+    const std::string& bytes = state.range(0) == 0 ? Corpus() : Utf8Corpus();
     {
         FILE* f = std::fopen(input.c_str(), "wb");
-        std::fwrite(Corpus().data(), 1, Corpus().size(), f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     long peakKb = 0;
@@ -107,9 +136,15 @@ void BM_ConvertToolEndToEnd(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
     state.counters["peak_per_input"] =
-        static_cast<double>(peakKb) * 1024.0 / static_cast<double>(Corpus().size());
+        static_cast<double>(peakKb) * 1024.0 / static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_ConvertToolEndToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ConvertToolEndToEnd)
+    ->ArgName("utf8")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 
@@ -136,5 +171,32 @@ void BM_TranslateBodyToSink(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_TranslateBodyToSink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The one pass over a file's bytes (decoding, line breaks, translation), after the encoding
+// check, for both encodings of the same text.
+void BM_TranslateFileBytesToSink(benchmark::State& state) {
+    const bool utf8 = state.range(0) != 0;
+    const std::string& bytes = utf8 ? Utf8Corpus() : Corpus();
+    for (auto _ : state) {
+        DiscardSink sink;
+        TranslateFileBytesTo(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252, sink);
+        benchmark::DoNotOptimize(sink.Bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));
+}
+BENCHMARK(BM_TranslateFileBytesToSink)
+    ->ArgName("utf8")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Deciding the encoding: one pass through the UTF-8 check.
+void BM_DetectEncodingUtf8(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DetectEncoding(Utf8Corpus()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Utf8Corpus().size()));
+}
+BENCHMARK(BM_DetectEncodingUtf8)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

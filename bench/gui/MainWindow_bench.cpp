@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace scrivlet;
 
 namespace {
@@ -41,7 +43,12 @@ struct Window {
         form.show();
         QApplication::processEvents();
     }
-    void Paint() { form.output->viewport()->repaint(); }
+    // Paints the result pane and frees what the command handed to the event loop to free
+    // (a replaced document): both are part of what the user waits for.
+    void Paint() {
+        form.output->viewport()->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 void BM_MakeWebPageClick(benchmark::State& state) {
@@ -99,6 +106,34 @@ BENCHMARK(BM_SetPlainTextAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 namespace {
+
+// The convert command against Qt's own setPlainText of the page it makes, taken in turns on
+// the same window so that both see the same machine; the counter is the ratio of their times.
+void BM_MakeWebPageOverSetPlainText(benchmark::State& state) {
+    Window w;
+    w.form.input->setPlainText(Prose(TenMegabytes));
+    w.form.Button1Click();
+    const QString page = w.form.output->document()->toPlainText();
+    double click = 0, alone = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        w.form.Button1Click();
+        w.Paint();
+        const auto t1 = std::chrono::steady_clock::now();
+        w.form.output->setPlainText(page);
+        w.Paint();
+        const auto t2 = std::chrono::steady_clock::now();
+        click += std::chrono::duration<double>(t1 - t0).count();
+        alone += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["set_plain_text_ms"] = alone * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = click / alone;
+}
+BENCHMARK(BM_MakeWebPageOverSetPlainText)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void BM_SetPlainTextAloneSource(benchmark::State& state) {
     Window w;

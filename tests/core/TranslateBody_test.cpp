@@ -129,6 +129,21 @@ TEST(TranslateBody, MatchesTheScanCycleOnRandomTexts) {
     }
 }
 
+TEST(TranslateBody, MatchesTheScanCycleOnLongerRandomTexts) {
+    // Long enough for the block-wise search, with specials close together and far apart.
+    const std::string alphabet = "<>&;@.19 0\r\nab\xE9\x83\x80\xC9";
+    std::mt19937 rng(99);
+    for (int round = 0; round < 3000; ++round) {
+        std::string s(100 + rng() % 300, 'x');
+        const unsigned density = 1 + rng() % 20;
+        for (char& c : s) {
+            if (rng() % density == 0)
+                c = alphabet[rng() % alphabet.size()];
+        }
+        ASSERT_EQ(TranslateBody(s).Body, ReferenceTranslate(s)) << "input: " << s;
+    }
+}
+
 TEST(TranslateBody, LongTextCrossesTheOutputBlock) {
     // Runs longer than the internal block, and references straddling its end.
     std::string s;

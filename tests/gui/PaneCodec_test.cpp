@@ -1,0 +1,78 @@
+// Between pane text and Windows-1252 bytes: the vector paths must give what a plain loop over
+// the characters gives, for random texts and for bytes that come in pieces.
+#include "app/PaneCodec.h"
+#include "app/convert/Windows1252.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace scrivlet {
+namespace {
+
+// One character at a time.
+std::string ReferenceBytes(const QString& text) {
+    std::string out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == '\r' || u == '\n' || u == 0x2028 || u == 0x2029) {
+            if (u == '\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += "\r\n";
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                   text[i + 1].isLowSurrogate()) {
+            AppendAsWin1252(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            ++i;
+        } else {
+            AppendAsWin1252(out, u);
+        }
+    }
+    return out;
+}
+
+QString ReferencePane(const std::string& bytes) {
+    QString out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        out += b == '\r' ? QChar(u'\n') : QChar(Win1252ToUnicode(b));
+    }
+    return out;
+}
+
+TEST(PaneCodec, BytesFromPaneMatchesACharacterLoop) {
+    const std::u16string alphabet =
+        u"ab .\r\n\u2029\u2028\u00e9\u00a0\u20ac\u0081\u4e2d\xD83D\xDE00";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const unsigned density = 1 + rng() % 12;
+        for (int k = rng() % 70; k > 0; --k)
+            text += QChar(rng() % density ? u'x' : alphabet[rng() % alphabet.size()]);
+        ASSERT_EQ(BytesFromPane(text), ReferenceBytes(text)) << text.toStdString();
+    }
+}
+
+TEST(PaneCodec, PiecesGiveTheSameTextAsAWhole) {
+    const std::string alphabet = "ab .\r\n\xE9\x80\x81\x83";
+    std::mt19937 rng(12);
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes;
+        const unsigned density = 1 + rng() % 12;
+        for (int k = rng() % 80; k > 0; --k)
+            bytes += rng() % density ? 'x' : alphabet[rng() % alphabet.size()];
+        ASSERT_EQ(PaneFromBytes(bytes), ReferencePane(bytes));
+        // The same bytes in random pieces: a CR LF may be cut in two.
+        PaneTextSink sink;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(1 + rng() % 20, bytes.size() - at);
+            sink.Write(bytes.data() + at, piece);
+            at += piece;
+        }
+        ASSERT_EQ(sink.Take(), ReferencePane(bytes));
+    }
+}
+
+} // namespace
+} // namespace scrivlet
