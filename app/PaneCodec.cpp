@@ -1,6 +1,8 @@
 // Conversions between pane text and bytes.
 #include "app/PaneCodec.h"
 
+#include <QStringEncoder>
+
 #include "app/convert/HugePages.h"
 #include "app/convert/Windows1252.h"
 
@@ -170,8 +172,31 @@ QByteArray Utf8FromPane(const QString& text) {
     return withBreaks.toUtf8();
 }
 
+QByteArray FileBytesFromPane(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return Utf8FromPane(text);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        QStringEncoder encoder(encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                 : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::WriteBom);
+        return encoder(QString::fromUtf8(Utf8FromPane(text)));
+    }
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QByteArray::fromStdString(BytesFromPane(text));
+}
+
 QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected) {
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (HasUtf16Mark(view)) {
+        const CheckedFileBytes checked = CheckFileBytes(view);
+        if (detected)
+            *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        return NormalizeBreaks(QString::fromStdString(checked.Utf8));
+    }
     const TextEncoding encoding = DetectEncoding(view);
     if (detected)
         *detected = encoding;

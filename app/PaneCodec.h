@@ -33,8 +33,12 @@ std::string BytesFromPane(const QString& text);
 // UTF-8 with CR LF line breaks.
 QByteArray Utf8FromPane(const QString& text);
 
+// The bytes of a file holding the pane's text in Encoding, line breaks as CR LF; UTF-16 starts
+// with its byte-order mark.
+QByteArray FileBytesFromPane(const QString& text, TextEncoding encoding);
+
 // The pane text of a loaded file: UTF-8 or Windows-1252 by the encoding rule, line breaks
-// normalised.
+// normalised. Bytes that CheckFileBytes refuses must not come here; UTF-16 is decoded.
 QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected = nullptr);
 
 } // namespace scrivlet

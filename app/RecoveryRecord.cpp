@@ -18,6 +18,10 @@ QByteArray EncodingName(TextEncoding e) {
     switch (e) {
     case TextEncoding::Utf8:
         return QByteArrayLiteral("utf-8");
+    case TextEncoding::Utf16LE:
+        return QByteArrayLiteral("utf-16le");
+    case TextEncoding::Utf16BE:
+        return QByteArrayLiteral("utf-16be");
     case TextEncoding::Windows1252:
         break;
     }
@@ -27,6 +31,10 @@ QByteArray EncodingName(TextEncoding e) {
 std::optional<TextEncoding> EncodingFromName(const QByteArray& name) {
     if (name == "utf-8")
         return TextEncoding::Utf8;
+    if (name == "utf-16le")
+        return TextEncoding::Utf16LE;
+    if (name == "utf-16be")
+        return TextEncoding::Utf16BE;
     if (name == "windows-1252")
         return TextEncoding::Windows1252;
     return std::nullopt;
@@ -100,13 +108,7 @@ std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
 }
 
 QByteArray PageBytes(const QString& paneText, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return Utf8FromPane(paneText);
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return QByteArray::fromStdString(BytesFromPane(paneText));
+    return FileBytesFromPane(paneText, encoding);
 }
 
 QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
@@ -116,6 +118,9 @@ QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         return text;
     }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return PaneFromFileBytes(bytes);
     case TextEncoding::Windows1252:
         break;
     }

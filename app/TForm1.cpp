@@ -386,8 +386,14 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
         }
     }
     progress.close();
-    if (LooksBinary(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        return fail(QStringLiteral("It is not a text file (it holds NUL bytes)"));
+    // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL bytes
+    // are not.
+    const CheckedFileBytes checked =
+        CheckFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (checked.Refusal != FileBytesRefusal::None) {
+        const QString reason = QString::fromStdString(RefusalText(checked));
+        return fail(QStringLiteral("It is ") + reason);
+    }
 
     TextEncoding encoding = TextEncoding::Windows1252;
     const QString text = PaneFromFileBytes(bytes, &encoding);
@@ -509,9 +515,7 @@ void TForm1::HelpRequested() {
 bool TForm1::WriteResultFile(const QString& fileName) {
     // The raw text: plain-text export would turn no-break spaces into blanks.
     const QString text = PaneText(*output->document());
-    const QByteArray data = ResultEncoding == TextEncoding::Utf8
-                                ? Utf8FromPane(text)
-                                : QByteArray::fromStdString(BytesFromPane(text));
+    const QByteArray data = FileBytesFromPane(text, ResultEncoding);
     QSaveFile file(fileName);
     // Unbuffered: a failure while the buffer is flushed at commit() goes unnoticed there, and
     // the cut-off file would replace the old one.

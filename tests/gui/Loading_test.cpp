@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -123,6 +124,9 @@ TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
 
 TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
     WriteBytes("binary.txt", QByteArray("text\0more", 9));
+    WriteBytes("odd.txt", QByteArray("\xFF\xFEt\0x", 5));
+    WriteBytes("surrogate.txt", QByteArray("\xFF\xFEt\0\x00\xD8x\0", 8));
+    WriteBytes("nul16.txt", QByteArray("\xFE\xFF\0t\0\0", 6));
     {
         QFile big(Path("big.txt"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -140,6 +144,9 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
                  {"folder.txt", "folder"},
                  {"broken.txt", "No such file"},
                  {"binary.txt", "not a text file"},
+                 {"odd.txt", "not valid UTF-16 little endian"},
+                 {"surrogate.txt", "unpaired surrogate"},
+                 {"nul16.txt", "holds U+0000"},
                  {"big.txt", "larger than 256 MB"},
                  // Neither may hold the window up: a pipe without a writer, a device without end.
                  {"pipe.txt", "not a regular file"},
@@ -183,6 +190,39 @@ TEST_F(MainWindowTest, PagesGoOutInTheEncodingTheyCameIn) {
     Desk->SaveAnswers.push_back(Path("out-latin.htm"));
     form->SaveBClick();
     EXPECT_EQ(ReadBytes("out-latin.htm"), "<p>caf\xE9\xA0\r\n</p>&#20013;");
+}
+
+// UTF-16 text with its byte-order mark, as Windows editors save "Unicode" text: converted like
+// the same text in UTF-8, and a UTF-16 page saved back in its own byte order.
+TEST_F(MainWindowTest, Utf16FilesAreText) {
+    const QString text = QString::fromUtf8("Caf\xC3\xA9 \xE2\x98\x83\r\nline two.");
+    const auto utf16 = [](QStringConverter::Encoding e, const QString& t) -> QByteArray {
+        return QStringEncoder(e, QStringConverter::Flag::WriteBom)(t);
+    };
+    WriteBytes("utf8.txt", text.toUtf8());
+    WriteBytes("le.txt", utf16(QStringConverter::Utf16LE, text));
+    WriteBytes("be.txt", utf16(QStringConverter::Utf16BE, text));
+    auto form = MakeWindow();
+    Drop(*form, {Path("utf8.txt")});
+    form->Button1Click();
+    const QString page = form->output->toPlainText();
+    for (const char* name : {"le.txt", "be.txt"}) {
+        SCOPED_TRACE(name);
+        Drop(*form, {Path(name)});
+        EXPECT_EQ(form->input->toPlainText(), QString(text).replace("\r\n", "\n"));
+        form->Button1Click();
+        EXPECT_EQ(form->output->toPlainText(), page);
+    }
+
+    const QString html = QString::fromUtf8("<p>\xE4\xB8\xAD \xF0\x9F\x98\x80</p>\r\n<p>x</p>");
+    for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        WriteBytes("page.htm", utf16(order, html));
+        Drop(*form, {Path("page.htm")});
+        EXPECT_EQ(form->output->toPlainText(), QString(html).replace("\r\n", "\n"));
+        Desk->SaveAnswers.push_back(Path("out.htm"));
+        form->SaveBClick();
+        EXPECT_EQ(ReadBytes("out.htm"), utf16(order, html));
+    }
 }
 
 TEST_F(MainWindowTest, CopySaveAndPreview) {

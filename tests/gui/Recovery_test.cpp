@@ -83,6 +83,10 @@ TEST(RecoveryRecordTest, KeepsPageAndStateAcrossEncodeAndDecode) {
         {TextEncoding::Utf8, QStringLiteral("\u4E2D \u00E9\n"),
          QByteArray("\xE4\xB8\xAD \xC3\xA9\r\n")},
         {TextEncoding::Utf8, QString(), QByteArray()},
+        {TextEncoding::Utf16LE, QStringLiteral("\u4E2D\n"),
+         QByteArray("\xFF\xFE\x2D\x4E\r\0\n\0", 8)},
+        {TextEncoding::Utf16BE, QStringLiteral("\u4E2D\n"),
+         QByteArray("\xFE\xFF\x4E\x2D\0\r\0\n", 8)},
     };
     for (const auto& c : cases) {
         RecoveryRecord r;
@@ -101,7 +105,7 @@ TEST(RecoveryRecordTest, KeepsPageAndStateAcrossEncodeAndDecode) {
         EXPECT_EQ(back->Folder, r.Folder);
         EXPECT_EQ(back->Title, r.Title);
         EXPECT_EQ(back->Page, c.bytes);
-        if (!c.pane.contains(QChar(0x4E2D)) || c.encoding == TextEncoding::Utf8) {
+        if (!c.pane.contains(QChar(0x4E2D)) || c.encoding != TextEncoding::Windows1252) {
             EXPECT_EQ(PaneFromPageBytes(back->Page, c.encoding), c.pane);
         }
     }
