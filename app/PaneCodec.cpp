@@ -4,7 +4,7 @@
 #include <QStringEncoder>
 
 #include "app/convert/HugePages.h"
-#include "app/convert/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <array>

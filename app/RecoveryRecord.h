@@ -2,7 +2,7 @@
 // needs to take the page up again.
 #pragma once
 
-#include "app/convert/FileText.h"
+#include "app/files/FileText.h"
 
 #include <QByteArray>
 #include <QDateTime>

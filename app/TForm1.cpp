@@ -2,22 +2,22 @@
 // panes, calls the Qt-free core, and writes the panes back.
 #include "app/TForm1.h"
 
-#include "ColMemo/ResultPaneRules.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/AppTitle.h"
-#include "app/BusyCursor.h"
 #include "app/ClipboardMark.h"
 #include "app/Desktop.h"
-#include "app/MarkupMenu.h"
 #include "app/PaneCodec.h"
-#include "app/PaneText.h"
 #include "app/RecoveryFile.h"
 #include "app/SlicedText.h"
 #include "app/SourceMemo.h"
 #include "app/WindowPlacement.h"
-#include "app/convert/FileKind.h"
+#include "app/commands/qt/BusyCursor.h"
+#include "app/commands/qt/MarkupMenu.h"
+#include "app/commands/qt/PaneText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
+#include "app/files/FileKind.h"
+#include "app/layout/ResultPaneRules.h"
 
 #include <QApplication>
 #include <QClipboard>

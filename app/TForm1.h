@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/SettingsFile.h"
-#include "app/convert/FileText.h"
+#include "app/files/FileText.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Mapping or reading an input, and noticing when a mapped file is cut short under it.
 #include "cli/InputFile.h"
 
-#include "app/convert/FileText.h"
+#include "app/files/FileText.h"
 
 #include <algorithm>
 #include <cerrno>

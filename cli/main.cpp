@@ -1,8 +1,8 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
-#include "app/convert/FileText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateFile.h"
+#include "app/files/FileText.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputFile.h"
 #include "cli/OutputTarget.h"

@@ -1,8 +1,8 @@
 // Fuzzes the converter: any bytes go through the load rule, and the streamed page must equal
 // the page made in memory, with the count of characters read in its trailer.
-#include "app/convert/FileText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
+#include "app/files/FileText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "ColMemo/qt/QtColor.h"
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/convert/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "ColMemo/qt/QtColor.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "ColMemo/qt/TMemoQueries.h"
-#include "app/convert/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

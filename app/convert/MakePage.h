@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
-#include "app/convert/FileText.h"
 #include "app/convert/PaneLines.h"
+#include "app/files/FileText.h"
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
-#include "app/convert/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Speed of the key scanner with the three rules of the result pane, and its heap use per paint.
 #include "ColMemo/FindKeys.h"
-#include "ColMemo/ResultPaneRules.h"
+#include "app/layout/ResultPaneRules.h"
 
 #include "ColMemo/TDrawRules.h"
 #include "ColMemo/TKeyScanHost.h"

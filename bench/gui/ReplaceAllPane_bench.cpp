@@ -1,7 +1,7 @@
 // Replace All through the find-and-replace dialog on a large result pane: the whole text read,
 // replaced in the core and set in one edit.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/ReplaceDialog.h"
+#include "app/commands/qt/ReplaceDialog.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 // The colouring edit control on converted pages of 10 KB to 50 MB, a 600x400 view with word
 // wrap in the middle of the page: a full repaint with and without colouring, and one keystroke
 // until its repaint is done.
-#include "ColMemo/ResultPaneRules.h"
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/layout/ResultPaneRules.h"
 
 #include <QApplication>
 #include <QKeyEvent>

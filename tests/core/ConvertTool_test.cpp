@@ -1,6 +1,6 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
-#include "app/convert/FileText.h"
 #include "app/convert/MakePage.h"
+#include "app/files/FileText.h"
 
 #include <gtest/gtest.h>
 

@@ -9,26 +9,19 @@ using namespace scrivlet;
 
 namespace {
 
-const std::string Head = "<html><head>\r\n<title>MY PAGE</title>\r\n"
-                         "<meta name=\"GENERATOR\" content=\"Ozmer Tavik Scrivlet\">\r\n"
-                         "<meta name=\"AUTHOR\" content=\"OZMER TAVIK\">\r\n"
-                         "</head>\r\n"
-                         "<body bgcolor=\"#ffffff\"><font face=\"verdana,helvetica\" size=-1>\r\n"
-                         "<br><br>\r\n\r\n";
-
 std::string TrailerLine(int count) {
     return "<!-- ~" + std::to_string(count) +
            " Characters; Web Format by Ozmer Tavik` Scrivlet: www.ozmertavik.example-->\r\n";
 }
 
-TEST(MakeWebPage, BuildsTheWholePage) {
+// Whole pages, byte for byte, are the golden pages' job (tests/data/pages); here the command
+// over the two panes: the old result goes, the source stays.
+TEST(MakeWebPage, ReplacesTheResultAndLeavesTheSource) {
     PaneLines source("My Page\r\nHello world.");
     PaneLines result("old hand edits");
     EXPECT_TRUE(MakeWebPage(source, result));
-    EXPECT_EQ(result.Text(), Head +
-                                 "<h5><center>My Page</center></h5><!--title centered as h5-->\r\n"
-                                 "<P>\r\nHello world&#46;\r\n</FONT></BODY></HTML>\r\n" +
-                                 TrailerLine(21));
+    EXPECT_EQ(result.Text(), WebPageFor("My Page\r\nHello world."));
+    EXPECT_EQ(result.Text().find("old hand edits"), std::string::npos);
     EXPECT_EQ(source.Text(), "My Page\r\nHello world.");
 }
 

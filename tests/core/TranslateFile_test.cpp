@@ -1,10 +1,10 @@
 // The scan that reads a file's bytes directly must give exactly what decoding the file into
 // pane text and translating that gives: body, count, first line and the streamed page, for
 // random texts in both encodings.
-#include "app/convert/LineBreaks.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
+#include "app/files/LineBreaks.h"
 
 #include <gtest/gtest.h>
 

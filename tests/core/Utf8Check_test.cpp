@@ -1,6 +1,6 @@
 // The UTF-8 check that decides a file's encoding: the edges of every sequence length, at every
 // offset from the sixteen-byte steps of the search.
-#include "app/convert/FileText.h"
+#include "app/files/FileText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What a screen reader learns about the window and the find dialog through Qt's accessibility
 // interface: every control found from the window, with its name, description and role.
 #include "MainWindowFixture.h"
-#include "app/ReplaceDialog.h"
+#include "app/commands/qt/ReplaceDialog.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

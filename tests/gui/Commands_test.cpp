@@ -1,8 +1,8 @@
 // The result pane's pop-up menu, the find-and-replace dialog and printing, on a real pane.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/MarkupMenu.h"
-#include "app/PrintResult.h"
-#include "app/ReplaceDialog.h"
+#include "app/commands/qt/MarkupMenu.h"
+#include "app/commands/qt/PrintResult.h"
+#include "app/commands/qt/ReplaceDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The colouring edit control on screen: colours of a converted page, the repaint triggers, hot
 // spots, and the painter's queries over wrapped rows and long documents.
-#include "ColMemo/ResultPaneRules.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "ColMemo/qt/TMemoQueries.h"
 #include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
+#include "app/layout/ResultPaneRules.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,12 +1,12 @@
 // PopupMenu1: the result pane's pop-up menu of markup snippets, undo, clipboard, print and find.
-#include "app/MarkupMenu.h"
+#include "app/commands/qt/MarkupMenu.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/PaneText.h"
-#include "app/PrintResult.h"
-#include "app/ReplaceDialog.h"
 #include "app/commands/FindReplace.h"
 #include "app/commands/MarkupSnippets.h"
+#include "app/commands/qt/PaneText.h"
+#include "app/commands/qt/PrintResult.h"
+#include "app/commands/qt/ReplaceDialog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // Windows-1252 table and its inverse.
-#include "app/convert/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // File kinds by extension.
-#include "app/convert/FileKind.h"
+#include "app/files/FileKind.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Line-break normalisation of loaded text.
-#include "app/convert/LineBreaks.h"
+#include "app/files/LineBreaks.h"
 
 #include <cstring>
 

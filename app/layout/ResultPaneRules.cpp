@@ -1,5 +1,5 @@
 // The colouring rules of the result pane.
-#include "ColMemo/ResultPaneRules.h"
+#include "app/layout/ResultPaneRules.h"
 
 namespace scrivlet {
 

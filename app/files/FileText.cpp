@@ -1,8 +1,8 @@
 // Decoding of loaded files.
-#include "app/convert/FileText.h"
+#include "app/files/FileText.h"
 
-#include "app/convert/LineBreaks.h"
-#include "app/convert/Windows1252.h"
+#include "app/files/LineBreaks.h"
+#include "text/Windows1252.h"
 
 #include <cstdint>
 #include <cstring>

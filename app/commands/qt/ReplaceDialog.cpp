@@ -1,10 +1,10 @@
 // Repl1: the one modeless find-and-replace dialog of the result pane.
-#include "app/ReplaceDialog.h"
+#include "app/commands/qt/ReplaceDialog.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/BusyCursor.h"
-#include "app/PaneText.h"
 #include "app/commands/FindReplace.h"
+#include "app/commands/qt/BusyCursor.h"
+#include "app/commands/qt/PaneText.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 // Printing the result pane as a plain listing.
-#include "app/PrintResult.h"
+#include "app/commands/qt/PrintResult.h"
 
-#include "app/PaneText.h"
 #include "app/commands/PrintLayout.h"
+#include "app/commands/qt/PaneText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
