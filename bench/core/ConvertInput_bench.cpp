@@ -1,6 +1,7 @@
 // scrivlet-convert end to end on the same text given as a file and through a pipe: reading a
 // pipe must stay linear (at most about 1.5 times the file's time) and hold no more memory.
 #include "Corpus.h"
+#include "ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +23,6 @@ constexpr std::size_t InputBytes = 100u * 1024 * 1024;
 const std::string& Input() {
     static const std::string input = scrivlet::bench::MakeProseCorpus(InputBytes);
     return input;
-}
-
-long PeakKb(pid_t pid) {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    }
-    std::fclose(f);
-    return kb;
 }
 
 // range(0): 0 reads the file named on the command line, 1 the same bytes from a pipe on
@@ -93,7 +80,7 @@ void BM_ConvertToolInput(benchmark::State& state) {
         int status = 0;
         long sampled = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            sampled = std::max(sampled, PeakKb(pid));
+            sampled = std::max(sampled, bench::HighWaterKb(pid));
             usleep(200);
         }
         const auto stop = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // convert, assemble, write to /dev/null) for Windows-1252 and UTF-8 input, with its peak
 // memory against the input size.
 #include "Corpus.h"
+#include "ProcessMemory.h"
 
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
@@ -54,22 +55,6 @@ void BM_WebPageFor(benchmark::State& state) {
 }
 BENCHMARK(BM_WebPageFor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The high-water mark of a running process's memory. (The rusage of a spawned child also
-// counts the memory of this benchmark process, which it started from.)
-long HighWaterKb(pid_t pid) {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    }
-    std::fclose(f);
-    return kb;
-}
-
 // The same text as UTF-8: what most files on Linux hold.
 const std::string& Utf8Corpus() {
     static const std::string corpus = [] {
@@ -120,7 +105,7 @@ void BM_ConvertToolEndToEnd(benchmark::State& state) {
         int status = 0;
         long sampled = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            sampled = std::max(sampled, HighWaterKb(pid));
+            sampled = std::max(sampled, bench::HighWaterKb(pid));
             usleep(200);
         }
         const auto stop = std::chrono::steady_clock::now();

@@ -1,6 +1,8 @@
 // The convert command over the two panes.
 #include "app/convert/MakePage.h"
 
+#include "SlicingSink.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -84,19 +86,6 @@ TEST(WebPageFor, EqualsTheCommandOnAnEmptyResultPane) {
     MakeWebPage(s, r);
     EXPECT_EQ(WebPageFor(source), r.Text());
 }
-
-// Sends each piece on in very small slices, so line breaks fall across pieces.
-class SlicingSink : public ByteSink {
-public:
-    explicit SlicingSink(std::string& out) : Out(out) {}
-    void Write(const char* data, std::size_t size) override {
-        for (std::size_t i = 0; i < size; i += 3)
-            Out.append(data + i, std::min<std::size_t>(3, size - i));
-    }
-
-private:
-    std::string& Out;
-};
 
 TEST(WriteWebPage, StreamsExactlyTheCommandsResult) {
     const std::string alphabet = "ab.@<>&;\r\n\xE9 1";

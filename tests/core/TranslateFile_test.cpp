@@ -6,6 +6,8 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
 
+#include "SlicingSink.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,19 +22,6 @@ namespace {
 std::string PaneTextOf(const std::string& bytes, TextEncoding encoding) {
     return NormalizeLineBreaks(encoding == TextEncoding::Utf8 ? Utf8ToWin1252(bytes) : bytes);
 }
-
-// Hands the sink's input on in slices of three bytes, so breaks fall across pieces.
-class SlicingSink : public ByteSink {
-public:
-    explicit SlicingSink(std::string& out) : Out(out) {}
-    void Write(const char* data, std::size_t size) override {
-        for (std::size_t i = 0; i < size; i += 3)
-            Out.append(data + i, std::min<std::size_t>(3, size - i));
-    }
-
-private:
-    std::string& Out;
-};
 
 // Where two texts first differ, with a little context; short enough to read for long texts.
 std::string Difference(const std::string& got, const std::string& want) {
