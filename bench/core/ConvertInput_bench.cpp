@@ -80,7 +80,7 @@ void BM_ConvertToolInput(benchmark::State& state) {
         int status = 0;
         long sampled = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            sampled = std::max(sampled, bench::HighWaterKb(pid));
+            sampled = std::max(sampled, scrivlet::bench::HighWaterKb(pid));
             usleep(200);
         }
         const auto stop = std::chrono::steady_clock::now();
