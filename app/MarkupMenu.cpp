@@ -39,8 +39,9 @@ QString Latin1(std::string_view s) {
 
 } // namespace
 
-MarkupMenu::MarkupMenu(TColorMemo* output, QWidget* window)
-    : QMenu(window), FOutput(output), FWindow(window), FRepl1(new ReplaceDialog(output, window)) {
+MarkupMenu::MarkupMenu(TColorMemo* output, QWidget* window, std::shared_ptr<Desktop> desktop)
+    : QMenu(window), FOutput(output), FWindow(window), FDesktop(std::move(desktop)),
+      FRepl1(new ReplaceDialog(output, window)) {
     setObjectName(QStringLiteral("PopupMenu1"));
     for (const PopupItem& item : PopupItems) {
         const auto i = static_cast<std::size_t>(item.id);
@@ -147,7 +148,7 @@ void MarkupMenu::PPasteClick() {
 void MarkupMenu::pPrintClick() {
     if (!FPrinter)
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrintResult(*FOutput, *FPrinter, FWindow);
+    PrintResult(*FOutput, *FPrinter, FWindow, *FDesktop);
 }
 
 void MarkupMenu::pFindClick() {

@@ -12,6 +12,7 @@ class QPrinter;
 
 namespace scrivlet {
 
+class Desktop;
 class ReplaceDialog;
 class TColorMemo;
 
@@ -19,8 +20,9 @@ class MarkupMenu : public QMenu {
     Q_OBJECT
 public:
     // Attaches itself to output, whose right click then opens it at the mouse position in place
-    // of the standard menu. window owns the find-and-replace dialog and parents the print dialog.
-    MarkupMenu(TColorMemo* output, QWidget* window);
+    // of the standard menu. window owns the find-and-replace dialog and parents the print dialog;
+    // a failed print is reported through desktop.
+    MarkupMenu(TColorMemo* output, QWidget* window, std::shared_ptr<Desktop> desktop);
     ~MarkupMenu() override;
 
     QAction* Item(PopupItemId id) const { return FItems[static_cast<std::size_t>(id)]; }
@@ -59,6 +61,7 @@ private:
 
     TColorMemo* FOutput;
     QWidget* FWindow;
+    std::shared_ptr<Desktop> FDesktop;
     ReplaceDialog* FRepl1;
     std::array<QAction*, PopupItemCount> FItems{};
     std::unique_ptr<QPrinter> FPrinter; // made at the first print; keeps the dialog's choices

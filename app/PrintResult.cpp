@@ -1,13 +1,12 @@
 // Printing the result pane as a plain listing.
 #include "app/PrintResult.h"
 
+#include "app/Desktop.h"
 #include "app/PaneText.h"
 #include "app/commands/PrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -97,7 +96,7 @@ bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
     return painter.end();
 }
 
-void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent) {
+void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent, Desktop& desktop) {
     QPrintDialog PrintDialog1(&printer, parent);
     PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
     // Every choice offered is honoured: there is no "selection" or "current page" to print.
@@ -107,8 +106,7 @@ void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent)
     if (PrintDialog1.exec() != QDialog::Accepted)
         return;
     if (!PrintPane(pane, printer))
-        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
-                             QObject::tr("Printing failed."));
+        desktop.Warn(parent, QStringLiteral("Printing failed."));
 }
 
 } // namespace scrivlet

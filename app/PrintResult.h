@@ -11,6 +11,8 @@ class QWidget;
 
 namespace scrivlet {
 
+class Desktop;
+
 // The pane's displayed rows, top to bottom, without the empty last line the pane does not count.
 std::vector<std::u16string> DisplayedRows(const QPlainTextEdit& pane);
 
@@ -19,7 +21,7 @@ std::vector<std::u16string> DisplayedRows(const QPlainTextEdit& pane);
 bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer);
 
 // Shows PrintDialog1 for the printer, which keeps the user's choices, and prints the pane unless
-// the user cancels.
-void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent);
+// the user cancels; a failure is told through desktop.
+void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent, Desktop& desktop);
 
 } // namespace scrivlet

@@ -128,7 +128,7 @@ void TForm1::CreateControls() {
     output->setAccessibleDescription(
         QStringLiteral("The page's HTML, to edit; the context menu inserts markup"));
     SetResultPaneRules(output->ColorRules());
-    new MarkupMenu(output, this);
+    new MarkupMenu(output, this, FDesktop);
 
     Splitter1->addWidget(input);
     Splitter1->addWidget(output);
