@@ -12,6 +12,7 @@
 #include "app/PaneCodec.h"
 #include "app/PaneText.h"
 #include "app/RecoveryFile.h"
+#include "app/SettingsFile.h"
 #include "app/SlicedText.h"
 #include "app/SourceMemo.h"
 #include "app/WholeFile.h"

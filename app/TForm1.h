@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/AppFiles.h"
-#include "app/SettingsFile.h"
 #include "app/convert/FileText.h"
 
 #include <QMainWindow>
