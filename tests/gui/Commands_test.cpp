@@ -381,7 +381,7 @@ TEST_F(Commands, FailedPrintIsToldThroughTheDesktop) {
     poll.start(10);
     PrintResult(*output, printer, &window, *desk);
     EXPECT_TRUE(dialogShown);
-    EXPECT_EQ(desk->Warned, QStringList{QStringLiteral("Printing failed.")});
+    EXPECT_EQ(desk->Warned.join(QLatin1Char('|')).toStdString(), "Printing failed.");
 }
 
 } // namespace

@@ -209,7 +209,7 @@ TEST(DesktopDialogs, MessagesCarryTheProgramsTitle) {
                                 ->click();
                         }}});
         c.show();
-        EXPECT_EQ(title, AppTitle);
+        EXPECT_EQ(title.toStdString(), AppTitle.toStdString());
         EXPECT_EQ(icon, c.icon);
     }
 }
