@@ -1,14 +1,11 @@
 // Reading and writing "scrivlet.ini" through QSettings' INI format.
 #include "app/SettingsFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace scrivlet {
 
@@ -46,15 +43,6 @@ QString WhyNotWritable(const QString& path) {
 
 } // namespace
 
-QString SettingsFile::DefaultPath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programDir).isWritable())
-        return QDir(programDir).filePath(FileName);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(config);
-    return QDir(config).filePath(FileName);
-}
-
 QString SettingsFile::StoredFolder(const QString& folder) {
     if (folder.isEmpty())
         return folder;
@@ -76,7 +64,8 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     return out;
 }
 
-bool SettingsFile::Write(const WindowSettings& settings, QString& error) const {
+bool SettingsFile::Write(const WindowSettings& settings) {
+    Error.clear();
     {
         // An unreadable file gave the defaults and is written anew; left in place, its
         // damage would be reported as a failed write, and copied into the new file.
@@ -95,8 +84,7 @@ bool SettingsFile::Write(const WindowSettings& settings, QString& error) const {
     s.sync();
     if (s.status() == QSettings::NoError)
         return true;
-    error = QStringLiteral("Cannot save the settings to %1:\n%2.")
-                .arg(QDir::toNativeSeparators(Path), WhyNotWritable(Path));
+    Error = WhyNotWritable(Path);
     return false;
 }
 

@@ -16,20 +16,18 @@ class SettingsFile {
 public:
     explicit SettingsFile(QString path) : Path(std::move(path)) {}
 
-    // Beside the program when its folder is writable, else in the per-user configuration
-    // folder.
-    static QString DefaultPath();
-
     // Missing or unreadable values give those of Defaults; nothing is reported.
     WindowSettings Read(const WindowSettings& defaults) const;
-    // False with a message naming the file when it cannot be written.
-    bool Write(const WindowSettings& settings, QString& error) const;
+    // False when the file cannot be written; ErrorString() then gives the system's reason.
+    bool Write(const WindowSettings& settings);
+    QString ErrorString() const { return Error; }
 
     // A folder as stored: without a trailing separator, except the root.
     static QString StoredFolder(const QString& folder);
 
 private:
     QString Path;
+    QString Error;
 };
 
 } // namespace scrivlet

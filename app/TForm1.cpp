@@ -8,8 +8,10 @@
 #include "app/Desktop.h"
 #include "app/PaneCodec.h"
 #include "app/RecoveryFile.h"
+#include "app/SettingsFile.h"
 #include "app/SlicedText.h"
 #include "app/SourceMemo.h"
+#include "app/WholeFile.h"
 #include "app/WindowPlacement.h"
 #include "app/commands/qt/BusyCursor.h"
 #include "app/commands/qt/MarkupMenu.h"
@@ -38,7 +40,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -49,9 +50,6 @@
 namespace scrivlet {
 
 namespace {
-
-// Files above this size are refused: a pane holding them would no longer be usable.
-constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
 
 QFont DesignFont(const QString& family, int pixels, bool bold = false) {
     QFont f;
@@ -86,37 +84,7 @@ QRect PlaceOnScreens(const QRect& stored) {
                        QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
-QString PerUserFile(QStandardPaths::StandardLocation where, const QString& name) {
-    const QString dir = QStandardPaths::writableLocation(where);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
-
 } // namespace
-
-AppFiles AppFiles::Default() {
-    AppFiles files;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const bool writable = QFileInfo(programDir).isWritable();
-    files.Settings = SettingsFile::DefaultPath();
-    files.RecoveryFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                               .filePath(QStringLiteral("recovery"));
-    files.PreviewPage =
-        writable ? QDir(programDir).filePath(QStringLiteral("temp.html"))
-                 : PerUserFile(QStandardPaths::AppDataLocation, QStringLiteral("temp.html"));
-    // Beside the program in a build, in the shared data folder once installed.
-    const QStringList candidates = {
-        QDir(programDir).filePath(QStringLiteral("help.html")),
-        QDir(programDir).filePath(QStringLiteral("../share/scrivlet/help.html"))};
-    files.HelpPage = candidates.front();
-    for (const QString& c : candidates) {
-        if (QFileInfo::exists(c)) {
-            files.HelpPage = QDir::cleanPath(c);
-            break;
-        }
-    }
-    return files;
-}
 
 TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
                QWidget* parent)
@@ -161,7 +129,7 @@ void TForm1::CreateControls() {
     output->setAccessibleDescription(
         QStringLiteral("The page's HTML, to edit; the context menu inserts markup"));
     SetResultPaneRules(output->ColorRules());
-    new MarkupMenu(output, this);
+    new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
 
     Splitter1->addWidget(input);
     Splitter1->addWidget(output);
@@ -252,7 +220,7 @@ void TForm1::CreateControls() {
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
 }
 
-void TForm1::FormCreate() {
+void TForm1::ReadSettings() {
     WindowSettings defaults;
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
@@ -265,6 +233,25 @@ void TForm1::FormCreate() {
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
     SaveFolder = s.SaveFolder;
+}
+
+void TForm1::WriteSettings() {
+    // A minimized or maximized window would come back at that size as a normal one.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    WindowSettings s;
+    s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
+    s.OpenFolder = OpenFolder;
+    s.SaveFolder = SaveFolder;
+    SettingsFile file(FFiles.Settings);
+    // A settings file that cannot be written must not keep the window from closing.
+    if (!file.Write(s))
+        FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
+                                        .arg(Native(FFiles.Settings), file.ErrorString()));
+}
+
+void TForm1::FormCreate() {
+    ReadSettings();
 
     setAcceptDrops(true);
     Recovery = std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] {
@@ -350,42 +337,22 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
         return false;
     };
     const QFileInfo info(fileName);
-    if (info.isDir())
-        return fail(QStringLiteral("It is a folder, not a file"));
-    // Opening a pipe waits for a writer, maybe for ever, and a device may never end.
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("It is not a regular file (a pipe, socket or device)"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > MaxFileSize)
-        return fail(QStringLiteral("The file is larger than 256 MB"));
-    const BusyCursor busy(file.size());
-    // Read in slices so a slow read shows its progress and can be called off; the pane is
-    // touched only once everything is in.
+    // A file refused for its size is refused at once, without the busy pointer.
+    const BusyCursor busy(info.size() > MaxFileSize ? 0 : info.size());
+    // The pane is touched only once everything is in.
     QProgressDialog progress(QStringLiteral("Loading %1").arg(info.fileName()),
                              QStringLiteral("Cancel"), 0, 1000, this);
     SetUpProgress(progress);
-    QByteArray bytes;
-    bytes.reserve(file.size());
-    constexpr qint64 Slice = qint64{4} * 1024 * 1024;
-    while (!file.atEnd()) {
-        const QByteArray slice = file.read(Slice);
-        if (slice.isEmpty() && file.error() != QFileDevice::NoError)
-            return fail(file.errorString());
-        if (slice.isEmpty())
-            break;
-        bytes += slice;
-        if (bytes.size() > MaxFileSize)
-            return fail(QStringLiteral("The file is larger than 256 MB"));
-        if (file.size() > Slice) {
-            progress.setValue(
-                static_cast<int>(bytes.size() * 1000 / std::max<qint64>(file.size(), 1)));
-            if (progress.wasCanceled())
-                return false;
-        }
-    }
+    const WholeFile read = ReadWholeFile(fileName, [&](int permille) {
+        progress.setValue(permille);
+        return !progress.wasCanceled();
+    });
     progress.close();
+    if (read.CalledOff)
+        return false;
+    if (!read.Ok())
+        return fail(read.ErrorString);
+    const QByteArray& bytes = read.Bytes;
     // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL bytes
     // are not.
     const CheckedFileBytes checked =
@@ -598,16 +565,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (QFileInfo::exists(FFiles.PreviewPage))
         QFile::remove(FFiles.PreviewPage);
 
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        WindowSettings s;
-        s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
-        s.OpenFolder = OpenFolder;
-        s.SaveFolder = SaveFolder;
-        QString error;
-        // A settings file that cannot be written must not keep the window from closing.
-        if (!SettingsFile(FFiles.Settings).Write(s, error))
-            FDesktop->ReportError(this, error);
-    }
+    WriteSettings();
 
     // Another program's clipboard content is the user's data; only ours is removed.
     QClipboard* clipboard = QApplication::clipboard();

@@ -1,7 +1,7 @@
 // The main window: source pane, result pane, button bar, and the ways files come in and go out.
 #pragma once
 
-#include "app/SettingsFile.h"
+#include "app/AppFiles.h"
 #include "app/files/FileText.h"
 
 #include <QMainWindow>
@@ -19,16 +19,6 @@ namespace scrivlet {
 class Desktop;
 class RecoveryFile;
 class TColorMemo;
-
-// Where the window keeps its files; tests point them at a scratch folder.
-struct AppFiles {
-    QString Settings;         // "scrivlet.ini"
-    QString PreviewPage;      // "temp.html"
-    QString HelpPage;         // the help page opened by F1
-    QString RecoveryFolder{}; // copies of unsaved pages; none are kept when empty
-
-    static AppFiles Default();
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -85,6 +75,9 @@ protected:
 private:
     void CreateControls();
     void FormCreate();
+    // The window's place and the dialogs' folders, kept between runs.
+    void ReadSettings();
+    void WriteSettings();
     void FormActivate();
     // After the window first shows: the command-line file, then the activation message.
     void StartUp();

@@ -1,4 +1,6 @@
 // The result pane's pop-up menu, the find-and-replace dialog and printing, on a real pane.
+#include "MainWindowFixture.h"
+
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/commands/qt/PrintResult.h"
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,13 +29,14 @@
 namespace scrivlet {
 namespace {
 
-class Commands : public testing::Test {
+class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
         window.resize(420, 300);
         output = new TColorMemo(&window);
         output->setGeometry(0, 0, 420, 300);
-        menu = new MarkupMenu(output, &window);
+        menu = new MarkupMenu(output, &window,
+                              [this](const QString& text) { desk->Warn(&window, text); });
         window.show();
         QApplication::clipboard()->clear();
     }
@@ -62,6 +66,7 @@ protected:
     void Press(const char* button) { menu->Repl1()->findChild<QPushButton*>(button)->click(); }
     QString Text() const { return output->toPlainText(); }
 
+    std::shared_ptr<testing::ScriptedDesktop> desk = std::make_shared<testing::ScriptedDesktop>();
     QWidget window;
     TColorMemo* output = nullptr;
     MarkupMenu* menu = nullptr;
@@ -353,6 +358,31 @@ TEST_F(Commands, PrintedRowsAreThePanesDisplayedRows) {
     EXPECT_EQ(QString::fromStdU16String(joined), paragraph);
     const QTextBlock first = output->document()->firstBlock();
     EXPECT_EQ(static_cast<int>(rows.size()) - 1, first.layout()->lineCount());
+}
+
+TEST_F(Commands, FailedPrintIsToldThroughTheDesktop) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A file below a plain file cannot be created, whoever runs the test.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SetText("<p>one</p>\n");
+    QPrinter& printer = menu->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("blocker/out.pdf")));
+    bool dialogShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = dialog->objectName() == QStringLiteral("PrintDialog1");
+            dialog->done(QDialog::Accepted);
+        }
+    });
+    poll.start(10);
+    menu->pPrintClick();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(desk->Warned.join(QLatin1Char('|')).toStdString(), "Printing failed.");
 }
 
 } // namespace

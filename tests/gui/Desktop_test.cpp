@@ -1,6 +1,8 @@
 // The real desktop's dialogs, driven as a user would: the Yes/No question, the Save dialog's
-// question before replacing a file, and names typed into the Open dialog.
+// question before replacing a file, names typed into the Open dialog, and the title of every box.
 #include "app/Desktop.h"
+
+#include "app/AppTitle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,6 +179,39 @@ TEST(DesktopDialogs, OpenListsWhatATypedPatternMatches) {
               QDir(scratch.path()).filePath("day.log"));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(filters, QStringList{"*"});
+}
+
+TEST(DesktopDialogs, MessagesCarryTheProgramsTitle) {
+    Desktop desktop;
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"inform", [&] { desktop.Inform(nullptr, "Done."); }, QMessageBox::Information},
+        {"warn", [&] { desktop.Warn(nullptr, "Printing failed."); }, QMessageBox::Warning},
+        {"error", [&] { desktop.ReportError(nullptr, "Cannot save x:\nNo room."); },
+         QMessageBox::Critical},
+        {"ask", [&] { desktop.Ask(nullptr, "Save, then Exit?"); }, QMessageBox::Question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QObject scope;
+        Script(scope, {{"QMessageBox", [&](QWidget* box) {
+                            title = box->windowTitle();
+                            icon = static_cast<QMessageBox*>(box)->icon();
+                            auto* b = static_cast<QMessageBox*>(box);
+                            (b->button(QMessageBox::Ok) ? b->button(QMessageBox::Ok)
+                                                        : b->button(QMessageBox::No))
+                                ->click();
+                        }}});
+        c.show();
+        EXPECT_EQ(title.toStdString(), AppTitle.toStdString());
+        EXPECT_EQ(icon, c.icon);
+    }
 }
 
 } // namespace

@@ -39,8 +39,10 @@ QString Latin1(std::string_view s) {
 
 } // namespace
 
-MarkupMenu::MarkupMenu(TColorMemo* output, QWidget* window)
-    : QMenu(window), FOutput(output), FWindow(window), FRepl1(new ReplaceDialog(output, window)) {
+MarkupMenu::MarkupMenu(TColorMemo* output, QWidget* window,
+                       std::function<void(const QString&)> warn)
+    : QMenu(window), FOutput(output), FWindow(window), FWarn(std::move(warn)),
+      FRepl1(new ReplaceDialog(output, window)) {
     setObjectName(QStringLiteral("PopupMenu1"));
     for (const PopupItem& item : PopupItems) {
         const auto i = static_cast<std::size_t>(item.id);
@@ -144,10 +146,15 @@ void MarkupMenu::PPasteClick() {
     FOutput->paste();
 }
 
-void MarkupMenu::pPrintClick() {
+QPrinter& MarkupMenu::Printer() {
     if (!FPrinter)
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrintResult(*FOutput, *FPrinter, FWindow);
+    return *FPrinter;
+}
+
+void MarkupMenu::pPrintClick() {
+    if (!PrintResult(*FOutput, Printer(), FWindow))
+        FWarn(QStringLiteral("Printing failed."));
 }
 
 void MarkupMenu::pFindClick() {

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -19,8 +20,10 @@ class MarkupMenu : public QMenu {
     Q_OBJECT
 public:
     // Attaches itself to output, whose right click then opens it at the mouse position in place
-    // of the standard menu. window owns the find-and-replace dialog and parents the print dialog.
-    MarkupMenu(TColorMemo* output, QWidget* window);
+    // of the standard menu. window owns the find-and-replace dialog and parents the print dialog;
+    // a failed print is reported through desktop.
+    // Warn tells the user of a failure (printing), in a box of the program's.
+    MarkupMenu(TColorMemo* output, QWidget* window, std::function<void(const QString&)> warn);
     ~MarkupMenu() override;
 
     QAction* Item(PopupItemId id) const { return FItems[static_cast<std::size_t>(id)]; }
@@ -51,6 +54,8 @@ public:
     void PCopyClick();
     void PPasteClick();
     void pPrintClick();
+    // The printer the Print command uses; it keeps the print dialog's choices between prints.
+    QPrinter& Printer();
     void pFindClick();
 
 private:
@@ -59,6 +64,7 @@ private:
 
     TColorMemo* FOutput;
     QWidget* FWindow;
+    std::function<void(const QString&)> FWarn;
     ReplaceDialog* FRepl1;
     std::array<QAction*, PopupItemCount> FItems{};
     std::unique_ptr<QPrinter> FPrinter; // made at the first print; keeps the dialog's choices

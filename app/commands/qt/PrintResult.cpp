@@ -6,8 +6,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -97,7 +95,7 @@ bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
     return painter.end();
 }
 
-void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent) {
+bool PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent) {
     QPrintDialog PrintDialog1(&printer, parent);
     PrintDialog1.setObjectName(QStringLiteral("PrintDialog1"));
     // Every choice offered is honoured: there is no "selection" or "current page" to print.
@@ -105,10 +103,8 @@ void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent)
         QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
         QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     if (PrintDialog1.exec() != QDialog::Accepted)
-        return;
-    if (!PrintPane(pane, printer))
-        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(),
-                             QObject::tr("Printing failed."));
+        return true;
+    return PrintPane(pane, printer);
 }
 
 } // namespace scrivlet

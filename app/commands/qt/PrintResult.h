@@ -19,7 +19,7 @@ std::vector<std::u16string> DisplayedRows(const QPlainTextEdit& pane);
 bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer);
 
 // Shows PrintDialog1 for the printer, which keeps the user's choices, and prints the pane unless
-// the user cancels.
-void PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent);
+// the user cancels. False when the print system refused the job; the caller tells the user.
+bool PrintResult(const QPlainTextEdit& pane, QPrinter& printer, QWidget* parent);
 
 } // namespace scrivlet
