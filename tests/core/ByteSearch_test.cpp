@@ -1,7 +1,7 @@
 // The byte searches in both their forms, each held to an obvious loop written here: every
 // byte value at every position of a block, lengths across the sixteen-byte steps, and inputs
 // sized exactly so that a read past the end shows under the sanitizers.
-#include "app/convert/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 #include <gtest/gtest.h>
 
