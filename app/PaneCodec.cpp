@@ -4,15 +4,12 @@
 #include <QStringEncoder>
 
 #include "app/convert/HugePages.h"
+#include "text/ByteSearch.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace scrivlet {
 
@@ -55,23 +52,13 @@ void PaneTextSink::Write(const char* data, std::size_t size) {
     const auto* const end = s + size;
     bool afterCr = AfterCr;
     while (s < end) {
-#if defined(__SSE2__)
         // Sixteen bytes at a time while they are ASCII without line breaks.
-        if (end - s >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-            if ((_mm_movemask_epi8(breaks) | _mm_movemask_epi8(v)) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
-                d += 16;
-                s += 16;
-                afterCr = false;
-                continue;
-            }
+        if (end - s >= 16 && bytes::WidenAscii16(s, d)) {
+            d += 16;
+            s += 16;
+            afterCr = false;
+            continue;
         }
-#endif
         const unsigned char b = *s++;
         if (b == '\n' && afterCr) {
             afterCr = false; // the LF of a CR LF pair: the CR gave the break
@@ -110,27 +97,17 @@ std::string BytesFromPane(const QString& text) {
         end = out.data() + out.size();
     };
     for (qsizetype i = 0; i < n;) {
-#if defined(__SSE2__)
         // Eight characters at a time: the ASCII ones before the first line break or other
-        // character go out packed to bytes.
+        // character go out as bytes.
         if (n - i >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i ascii =
-                _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')),
-                                                _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')));
-            const unsigned plain =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)));
-            const unsigned take = static_cast<unsigned>(__builtin_ctz(~plain | 0x10000)) / 2;
+            room(16);
+            const unsigned take = bytes::NarrowAscii8(d + i, o);
             if (take > 0) {
-                room(16);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
                 o += take;
                 i += take;
                 continue;
             }
         }
-#endif
         room(16);
         const char16_t u = d[i];
         if (u < 0x80 && u != '\n' && u != '\r') {

@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
+#define MAP_ANONYMOUS MAP_ANON
+#endif
+
 namespace scrivlet {
 
 namespace {
@@ -132,14 +136,20 @@ bool InputFile::Read(int fd, std::string& error) {
 
 bool InputFile::Map(int fd, std::size_t size, std::size_t offset) {
     CatchBusErrors();
-    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE; // fault the pages in up front, where the system can
+#endif
+    void* m = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
     if (m == MAP_FAILED)
         return false;
     Mapping = m;
     MappingSize = size;
     MappedBegin = reinterpret_cast<std::uintptr_t>(m);
     MappedEnd = MappedBegin + size;
+#ifdef MADV_SEQUENTIAL
     ::madvise(m, size, MADV_SEQUENTIAL);
+#endif
     View = std::string_view(static_cast<const char*>(m) + offset, size - offset);
     return true;
 }

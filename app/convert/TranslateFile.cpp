@@ -6,17 +6,15 @@
 #include "app/convert/TranslateFile.h"
 
 #include "app/convert/TranslateBody.h"
+#include "text/ByteSearch.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace scrivlet {
 
@@ -301,7 +299,6 @@ public:
         bool inTag = false, inEntity = false;
         for (;;) {
             if (!inTag && !inEntity && pendingAt >= pending.Size) {
-#if defined(__SSE2__)
                 // Plain text, away from the end: one candidate mask per 64 bytes, and every
                 // special byte in it settled from the tables without a branch on its kind.
                 // Stops at a byte that needs more (a tag, a reference, a long UTF-8 sequence).
@@ -312,7 +309,7 @@ public:
                     bool stop = false;
                     while (mask) {
                         const std::size_t i =
-                            base + static_cast<std::size_t>(__builtin_ctzll(mask));
+                            base + static_cast<std::size_t>(std::countr_zero(mask));
                         const unsigned char c = t[i];
                         if (cls[c] == Plain) {
                             mask &= mask - 1;
@@ -355,7 +352,6 @@ public:
                         break;
                     base += 64;
                 }
-#endif
                 // Plain text: copy up to the next byte that needs work and settle it.
                 const std::size_t next = NextSpecial(pos);
                 const std::size_t run = next - pos;
@@ -489,56 +485,33 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
+    // Candidates are the ASCII specials and every byte above 127, which the table then settles;
+    // pane text has no CR, so LF stands in.
+    static constexpr unsigned char CrByte = Src == Source::PaneText ? '\n' : '\r';
+
     // One bit per byte of t[at, at + 64) that may need work.
     std::uint64_t Candidates64(std::size_t at) const {
-        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'),
-                      atSign = _mm_set1_epi8('@'), dot = _mm_set1_epi8('.'),
-                      lf = _mm_set1_epi8('\n'),
-                      cr = _mm_set1_epi8(Src == Source::PaneText ? '\n' : '\r');
         std::uint64_t mask = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + at + 16 * k));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, atSign), _mm_cmpeq_epi8(v, dot)));
-            mask |= static_cast<std::uint64_t>(
-                        static_cast<std::uint32_t>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v)))
+        for (int k = 0; k < 4; ++k)
+            mask |= static_cast<std::uint64_t>(bytes::Specials16(Text + at + 16 * k, CrByte))
                     << (16 * k);
-        }
         return mask;
     }
-#endif
 
-    // The first byte at or after pos that is not plain text (or N). Sixteen bytes at a time
-    // where the processor allows: candidates are the ASCII specials and every byte above 127,
-    // which the table then settles.
+    // The first byte at or after pos that is not plain text (or N).
     std::size_t NextSpecial(std::size_t pos) const {
         const unsigned char* const t = Text;
-#if defined(__SSE2__)
-        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), at = _mm_set1_epi8('@'),
-                      dot = _mm_set1_epi8('.'), lf = _mm_set1_epi8('\n'),
-                      cr = _mm_set1_epi8(Src == Source::PaneText ? '\n' : '\r');
-        const auto candidates = [&](std::size_t at16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at16));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dot)));
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
-        };
         while (pos + 32 <= N) {
-            std::uint32_t mask = candidates(pos) | (candidates(pos + 16) << 16);
+            std::uint32_t mask = bytes::Specials16(t + pos, CrByte) |
+                                 (bytes::Specials16(t + pos + 16, CrByte) << 16);
             while (mask) {
-                const std::size_t i = pos + static_cast<std::size_t>(__builtin_ctz(mask));
+                const std::size_t i = pos + static_cast<std::size_t>(std::countr_zero(mask));
                 if (Class[t[i]] != Plain)
                     return i;
                 mask &= mask - 1;
             }
             pos += 32;
         }
-#endif
         while (pos < N && Class[t[pos]] == Plain)
             ++pos;
         return pos;

@@ -1,0 +1,136 @@
+// Byte searches of the hot loops, each as a plain loop and, where the processor has them, in
+// 16-byte vector instructions with the same result. The plain loops are the reference; building
+// with SCRIVLET_NO_SIMD makes them the ones in use, so the sanitizers see every access.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SCRIVLET_HAVE_SSE2 1
+#endif
+
+namespace scrivlet::bytes {
+
+namespace Plain {
+
+// Bit k set when p[k] (k < 16) may need work in a page: '<', '&', '@', '.', LF, cr, or a byte
+// above 127.
+inline std::uint32_t Specials16(const unsigned char* p, unsigned char cr) {
+    std::uint32_t mask = 0;
+    for (int k = 0; k < 16; ++k) {
+        const unsigned char c = p[k];
+        const bool hit =
+            c == '<' || c == '&' || c == '@' || c == '.' || c == '\n' || c == cr || c >= 0x80;
+        mask |= static_cast<std::uint32_t>(hit) << k;
+    }
+    return mask;
+}
+
+// The first byte above 127 in s[0, n), or n.
+inline std::size_t FirstHigh(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n && s[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// When s[0, 16) is ASCII without CR or LF: d[0, 16) gets it as UTF-16 and the answer is true.
+// Otherwise nothing is written.
+inline bool WidenAscii16(const unsigned char* s, char16_t* d) {
+    for (int k = 0; k < 16; ++k)
+        if (s[k] >= 0x80 || s[k] == '\r' || s[k] == '\n')
+            return false;
+    for (int k = 0; k < 16; ++k)
+        d[k] = s[k];
+    return true;
+}
+
+// How many of s[0, 8) from the start are ASCII other than CR and LF; those go to o as bytes.
+// o must have room for 16 bytes (the vector form stores that many).
+inline unsigned NarrowAscii8(const char16_t* s, char* o) {
+    unsigned k = 0;
+    for (; k < 8 && s[k] < 0x80 && s[k] != u'\r' && s[k] != u'\n'; ++k)
+        o[k] = static_cast<char>(s[k]);
+    return k;
+}
+
+// Whether s[0, n) is well-formed UTF-8: no overlong forms, surrogates or code points above
+// U+10FFFF, no sequence cut short.
+bool ValidUtf8(const unsigned char* s, std::size_t n);
+
+} // namespace Plain
+
+#if defined(SCRIVLET_HAVE_SSE2)
+namespace Simd {
+
+inline std::uint32_t Specials16(const unsigned char* p, unsigned char cr) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(cr))),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('@')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(v));
+}
+
+inline std::size_t FirstHigh(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const auto high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+        if (high != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+    }
+    return i + Plain::FirstHigh(s + i, n - i);
+}
+
+inline bool WidenAscii16(const unsigned char* s, char16_t* d) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    if ((_mm_movemask_epi8(breaks) | _mm_movemask_epi8(v)) != 0)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+    return true;
+}
+
+inline unsigned NarrowAscii8(const char16_t* s, char* o) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), _mm_setzero_si128());
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')),
+                                        _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)));
+    // Two mask bits a character; the bit past the last stops the count at eight.
+    const auto take = static_cast<unsigned>(std::countr_zero(~plain | 0x10000u)) / 2;
+    if (take > 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+    return take;
+}
+
+// Sixteen bytes at a time where the processor has SSSE3 (asked once), else sequence by
+// sequence with the ASCII between them skipped sixteen bytes at a time.
+bool ValidUtf8(const unsigned char* s, std::size_t n);
+
+} // namespace Simd
+#endif
+
+#if defined(SCRIVLET_HAVE_SSE2) && !defined(SCRIVLET_NO_SIMD)
+namespace Use = Simd;
+#else
+namespace Use = Plain;
+#endif
+
+using Use::FirstHigh;
+using Use::NarrowAscii8;
+using Use::Specials16;
+using Use::ValidUtf8;
+using Use::WidenAscii16;
+
+} // namespace scrivlet::bytes
