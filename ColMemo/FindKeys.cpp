@@ -2,14 +2,12 @@
 #include "ColMemo/FindKeys.h"
 
 #include "ColMemo/TKeyScanHost.h"
+#include "text/ByteSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace scrivlet {
 
@@ -22,19 +20,14 @@ constexpr std::int32_t MaxEventKeys = 8001;
 // characters apart, so the search looks at 16 characters at a time and returns early
 // rather than setting up a wide library search for every key.
 inline std::size_t FindChar(std::string_view Hay, std::size_t From, char C) {
-    const char* const H = Hay.data();
+    const auto* const H = reinterpret_cast<const unsigned char*>(Hay.data());
     const std::size_t Size = Hay.size();
     std::size_t i = From;
-#if defined(__SSE2__)
-    const __m128i Needle = _mm_set1_epi8(C);
-    for (; i + 16 <= Size; i += 16) {
-        const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(H + i));
-        if (const int Mask = _mm_movemask_epi8(_mm_cmpeq_epi8(Block, Needle)))
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
-    }
-#endif
+    for (; i + 16 <= Size; i += 16)
+        if (const std::uint32_t Mask = bytes::Equal16(H + i, static_cast<unsigned char>(C)))
+            return i + static_cast<std::size_t>(std::countr_zero(Mask));
     for (; i < Size; ++i)
-        if (H[i] == C)
+        if (H[i] == static_cast<unsigned char>(C))
             return i;
     return NotFound;
 }
@@ -43,26 +36,21 @@ inline std::size_t FindChar(std::string_view Hay, std::size_t From, char C) {
 // time, each tested on the key's first and last character before the rest is compared.
 std::size_t FindLong(std::string_view Hay, std::size_t From, std::string_view Key) {
     const std::size_t L = Key.size();
-    const char* const H = Hay.data();
+    const auto* const H = reinterpret_cast<const unsigned char*>(Hay.data());
     const std::size_t Size = Hay.size();
+    const auto First = static_cast<unsigned char>(Key[0]);
+    const auto Last = static_cast<unsigned char>(Key[L - 1]);
     std::size_t i = From;
-#if defined(__SSE2__)
-    const __m128i First = _mm_set1_epi8(Key[0]);
-    const __m128i Last = _mm_set1_epi8(Key[L - 1]);
     for (; i + 16 + L - 1 <= Size; i += 16) {
-        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(H + i));
-        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(H + i + L - 1));
-        auto Mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(A, First), _mm_cmpeq_epi8(B, Last))));
-        for (; Mask != 0; Mask &= Mask - 1) {
-            const std::size_t At = i + static_cast<std::size_t>(__builtin_ctz(Mask));
+        for (std::uint32_t Mask = bytes::EqualEnds16(H + i, L - 1, First, Last); Mask != 0;
+             Mask &= Mask - 1) {
+            const std::size_t At = i + static_cast<std::size_t>(std::countr_zero(Mask));
             if (std::memcmp(H + At + 1, Key.data() + 1, L - 2) == 0)
                 return At;
         }
     }
-#endif
     for (; i + L <= Size; ++i)
-        if (H[i] == Key[0] && std::memcmp(H + i + 1, Key.data() + 1, L - 1) == 0)
+        if (H[i] == First && std::memcmp(H + i + 1, Key.data() + 1, L - 1) == 0)
             return i;
     return NotFound;
 }

@@ -10,8 +10,8 @@ rules='text|text
 app/files|text app/files
 app/convert|text app/files app/convert
 app/commands|text app/files app/convert app/commands
-ColMemo|ColMemo
-app/layout|ColMemo app/layout
+ColMemo|text ColMemo
+app/layout|text ColMemo app/layout
 cli|text app/files app/convert cli
 ColMemo/qt|Q text ColMemo ColMemo/qt
 app/commands/qt|Q text app/files app/convert app/commands app/commands/qt ColMemo ColMemo/qt

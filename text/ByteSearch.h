@@ -61,6 +61,24 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
 // U+10FFFF, no sequence cut short.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
 
+// Bit k set when p[k] (k < 16) is c: the key scanner's search for one character.
+inline std::uint32_t Equal16(const unsigned char* p, unsigned char c) {
+    std::uint32_t mask = 0;
+    for (int k = 0; k < 16; ++k)
+        mask |= static_cast<std::uint32_t>(p[k] == c) << k;
+    return mask;
+}
+
+// Bit k set when p[k] is first and p[k + gap] is last (k < 16): where a key of gap + 1
+// characters may start.
+inline std::uint32_t EqualEnds16(const unsigned char* p, std::size_t gap, unsigned char first,
+                                 unsigned char last) {
+    std::uint32_t mask = 0;
+    for (std::size_t k = 0; k < 16; ++k)
+        mask |= static_cast<std::uint32_t>(p[k] == first && p[k + gap] == last) << k;
+    return mask;
+}
+
 } // namespace Plain
 
 #if defined(SCRIVLET_HAVE_SSE2)
@@ -118,6 +136,21 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
 // sequence with the ASCII between them skipped sixteen bytes at a time.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
 
+inline std::uint32_t Equal16(const unsigned char* p, unsigned char c) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)))));
+}
+
+inline std::uint32_t EqualEnds16(const unsigned char* p, std::size_t gap, unsigned char first,
+                                 unsigned char last) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + gap));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(first))),
+                      _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(last))))));
+}
+
 } // namespace Simd
 #endif
 
@@ -127,6 +160,8 @@ namespace Use = Simd;
 namespace Use = Plain;
 #endif
 
+using Use::Equal16;
+using Use::EqualEnds16;
 using Use::FirstHigh;
 using Use::NarrowAscii8;
 using Use::Specials16;

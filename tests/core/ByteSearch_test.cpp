@@ -245,4 +245,39 @@ TEST(ByteSearch, Utf8FaultFarIntoLongText) {
     }
 }
 
+// The key scanner's searches: every pair of first and last characters at every position and
+// gap, both forms against the obvious loop.
+TEST(ByteSearch, KeyEndsAtEveryPositionAndGap) {
+    struct Pair {
+        const char* name;
+        std::uint32_t (*equal)(const unsigned char*, unsigned char);
+        std::uint32_t (*ends)(const unsigned char*, std::size_t, unsigned char, unsigned char);
+    };
+    const Pair forms[] = {
+        {"plain", bytes::Plain::Equal16, bytes::Plain::EqualEnds16},
+#if defined(SCRIVLET_HAVE_SSE2)
+        {"simd", bytes::Simd::Equal16, bytes::Simd::EqualEnds16},
+#endif
+    };
+    for (const Pair& form : forms) {
+        SCOPED_TRACE(form.name);
+        for (std::size_t gap = 0; gap < 8; ++gap) {
+            for (std::size_t at = 0; at < 16; ++at) {
+                // Exactly sized, so a read past p[15 + gap] fails under the sanitizers.
+                Bytes p(16 + gap, 'x');
+                p[at] = '<';
+                p[at + gap] = gap == 0 ? '<' : '\xE9';
+                const unsigned char last = gap == 0 ? '<' : 0xE9;
+                std::uint32_t want = 0, wantChar = 0;
+                for (std::size_t k = 0; k < 16; ++k) {
+                    want |= static_cast<std::uint32_t>(p[k] == '<' && p[k + gap] == last) << k;
+                    wantChar |= static_cast<std::uint32_t>(p[k] == '<') << k;
+                }
+                EXPECT_EQ(form.ends(p.data(), gap, '<', last), want) << gap << " " << at;
+                EXPECT_EQ(form.equal(p.data(), '<'), wantChar) << gap << " " << at;
+            }
+        }
+    }
+}
+
 } // namespace
