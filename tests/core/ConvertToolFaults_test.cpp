@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -90,8 +91,33 @@ struct Outcome {
     std::string out, err;
 };
 
+// The tool as an unprivileged user can start it: the build folder may lie where only root can
+// go, so a copy is made once in a folder anyone can enter.
+const std::string& ToolForOrdinaryUser() {
+    static const std::string copy = [] {
+        const fs::path folder =
+            fs::temp_directory_path() / ("scrivlet-tool-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        const fs::path tool = folder / "scrivlet-convert";
+        fs::copy_file(SCRIVLET_CONVERT_EXE, tool, fs::copy_options::overwrite_existing);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::temp_directory_path() /
+                               ("scrivlet-tool-" + std::to_string(::getpid())),
+                           ignored);
+        });
+        return tool.string();
+    }();
+    return copy;
+}
+
 Outcome RunTool(const Launch& l, const fs::path& dir) {
-    std::vector<std::string> words{SCRIVLET_CONVERT_EXE};
+    const bool asOrdinaryUser = l.ordinaryUser && ::geteuid() == 0;
+    std::vector<std::string> words{asOrdinaryUser ? ToolForOrdinaryUser()
+                                                  : std::string(SCRIVLET_CONVERT_EXE)};
     words.insert(words.end(), l.args.begin(), l.args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -125,7 +151,7 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
     case Launch::Input::Closed:
         break;
     }
-    const bool dropRoot = l.ordinaryUser && ::geteuid() == 0;
+    const bool dropRoot = asOrdinaryUser;
 
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -1,11 +1,12 @@
 // Asks a window on an X display to close, as a window manager's close button does, or presses
 // a key in it, so the install test can end the program the way a user would.
 //
-//   close_window [--exact] [--until-gone] [--key KEY] TITLE
+//   close_window [--exact] [--until-gone] [--key KEY | --wait] TITLE
 //
 // Waits for a shown top-level window whose title ends with TITLE (or equals it, with --exact)
 // and sends it WM_DELETE_WINDOW, or with --key a press and release of KEY (an X key name such
-// as "n"). With --until-gone it also waits until that window is hidden.
+// as "n"), or with --wait nothing at all. With --until-gone it also waits until that window is
+// hidden.
 // Exit status 0 when done, 1 on a time-out, 2 on a usage error or without a display.
 #include <X11/Xlib.h>
 
@@ -117,7 +118,7 @@ void SendDelete(Display* display, Window window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool exact = false, untilGone = false;
+    bool exact = false, untilGone = false, waitOnly = false;
     std::string wanted, key;
     int titles = 0;
     for (int i = 1; i < argc; ++i) {
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
             exact = true;
         } else if (std::strcmp(argv[i], "--until-gone") == 0) {
             untilGone = true;
+        } else if (std::strcmp(argv[i], "--wait") == 0) {
+            waitOnly = true;
         } else if (std::strcmp(argv[i], "--key") == 0 && i + 1 < argc) {
             key = argv[++i];
         } else {
@@ -133,7 +136,8 @@ int main(int argc, char** argv) {
         }
     }
     if (titles != 1 || wanted.empty()) {
-        std::fputs("usage: close_window [--exact] [--until-gone] [--key KEY] TITLE\n", stderr);
+        std::fputs("usage: close_window [--exact] [--until-gone] [--key KEY | --wait] TITLE\n",
+                   stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -148,10 +152,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "close_window: no window titled \"%s\" appeared\n", wanted.c_str());
         return 1;
     }
-    if (key.empty())
-        SendDelete(display, *window);
-    else
+    if (!key.empty())
         SendKey(display, *window, key);
+    else if (!waitOnly)
+        SendDelete(display, *window);
     if (untilGone && !WaitFor([&] { return !IsShown(display, *window); })) {
         std::fprintf(stderr, "close_window: \"%s\" stayed open\n", wanted.c_str());
         return 1;

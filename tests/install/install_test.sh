@@ -265,11 +265,12 @@ reset_home
 start "$prefix/$bindir/scrivlet" xcb "$display"
 title="Ozmer Tavik Scrivlet"
 close() { $run_as env DISPLAY="$display" "$close_window" "$@"; }
-# The message that the file was opened; then the window, whose title names the loaded file;
-# then "Save, then Exit?", which the converted page brings up and which only Yes or No
-# answers: No.
+# The window shows first, captioned with the loaded file once it is in; then the message that
+# the file was opened; then "Save, then Exit?", which the converted page brings up and which
+# only Yes or No answers: No.
+close --wait " $home/notes.txt" || { show_log "$work/scrivlet.log"; fail "no window showing notes.txt"; }
 close --exact --until-gone "$title" || { show_log "$work/scrivlet.log"; fail "no start message"; }
-close " $home/notes.txt" || { show_log "$work/scrivlet.log"; fail "no window showing notes.txt"; }
+close " $home/notes.txt" || { show_log "$work/scrivlet.log"; fail "the window did not take the close"; }
 close --exact --until-gone --key n "$title" ||
     { show_log "$work/scrivlet.log"; fail "no question at closing, or No did not answer it"; }
 wait_for_end
