@@ -110,9 +110,8 @@ std::string BytesFromPane(const QString& text) {
         }
         room(16);
         const char16_t u = d[i];
-        if (u < 0x80 && u != '\n' && u != '\r') {
-            *o++ = static_cast<char>(u);
-        } else if (u >= 0xA0 && u <= 0xFF) {
+        // ASCII other than the breaks, and the Latin-1 letters and signs the code page shares.
+        if ((u < 0x80 && u != '\n' && u != '\r') || (u >= 0xA0 && u <= 0xFF)) {
             *o++ = static_cast<char>(u);
         } else if (IsBreak(QChar(u)) || u == '\r') {
             if (u == '\r' && i + 1 < n && d[i + 1] == u'\n')
@@ -130,6 +129,8 @@ std::string BytesFromPane(const QString& text) {
                 *o++ = static_cast<char>(byte);
             } else {
                 const std::string ref = "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+                // A piece of the output, not a string: no NUL belongs after it.
+                // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
                 std::memcpy(o, ref.data(), ref.size());
                 o += ref.size();
             }

@@ -492,7 +492,7 @@ private:
     // One bit per byte of t[at, at + 64) that may need work.
     std::uint64_t Candidates64(std::size_t at) const {
         std::uint64_t mask = 0;
-        for (int k = 0; k < 4; ++k)
+        for (std::size_t k = 0; k < 4; ++k)
             mask |= static_cast<std::uint64_t>(bytes::Specials16(Text + at + 16 * k, CrByte))
                     << (16 * k);
         return mask;

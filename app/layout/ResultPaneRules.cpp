@@ -3,20 +3,20 @@
 
 namespace scrivlet {
 
-void SetResultPaneRules(TDrawRules& Rules) {
-    Rules.Clear();
-    TColorRule& Tags = Rules.Add();
-    Tags.KeyBegEndLst = {"<;>"};
+void SetResultPaneRules(TDrawRules& rules) {
+    rules.Clear();
+    TColorRule& tags = rules.Add();
+    tags.KeyBegEndLst = {"<;>"};
 
     // Inside a tag the name wins: this one by its layer, the next by coming later.
-    TColorRule& Name = Rules.Add();
-    Name.KeyBegEndLst = {"Ozmer;Tavik"};
-    Name.ZOrder = 1;
-    Name.DefKeyColor = clNavy;
+    TColorRule& name = rules.Add();
+    name.KeyBegEndLst = {"Ozmer;Tavik"};
+    name.ZOrder = 1;
+    name.DefKeyColor = clNavy;
 
-    TColorRule& Capitals = Rules.Add();
-    Capitals.KeyBegEndLst = {"OZMER;TAVIK"};
-    Capitals.DefKeyColor = clNavy;
+    TColorRule& capitals = rules.Add();
+    capitals.KeyBegEndLst = {"OZMER;TAVIK"};
+    capitals.DefKeyColor = clNavy;
 }
 
 } // namespace scrivlet

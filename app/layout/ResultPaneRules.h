@@ -5,7 +5,8 @@
 
 namespace scrivlet {
 
-// Replaces Rules' rules by the result pane's three; their lists are prepared at the next paint.
-void SetResultPaneRules(TDrawRules& Rules);
+// Replaces the collection's rules by the result pane's three; their lists are prepared at the next
+// paint.
+void SetResultPaneRules(TDrawRules& rules);
 
 } // namespace scrivlet
