@@ -169,8 +169,14 @@ QByteArray FileBytesFromPane(const QString& text, TextEncoding encoding) {
 
 QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected) {
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (HasUtf16Mark(view)) {
-        const CheckedFileBytes checked = CheckFileBytes(view);
+    return PaneFromFileBytes(bytes, HasUtf16Mark(view) ? CheckFileBytes(view) : CheckedFileBytes{},
+                             detected);
+}
+
+QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& checked,
+                          TextEncoding* detected) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (checked.Utf16) {
         if (detected)
             *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
         return NormalizeBreaks(QString::fromStdString(checked.Utf8));

@@ -40,5 +40,8 @@ QByteArray FileBytesFromPane(const QString& text, TextEncoding encoding);
 // The pane text of a loaded file: UTF-8 or Windows-1252 by the encoding rule, line breaks
 // normalised. Bytes that CheckFileBytes refuses must not come here; UTF-16 is decoded.
 QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected = nullptr);
+// The same for bytes that CheckFileBytes has already accepted, so UTF-16 is decoded once.
+QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& checked,
+                          TextEncoding* detected);
 
 } // namespace scrivlet

@@ -363,7 +363,7 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     }
 
     TextEncoding encoding = TextEncoding::Windows1252;
-    const QString text = PaneFromFileBytes(bytes, &encoding);
+    const QString text = PaneFromFileBytes(bytes, checked, &encoding);
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     pane->document()->setModified(false);
