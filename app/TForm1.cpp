@@ -90,6 +90,10 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
                QWidget* parent)
     : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
       FDesktop(std::move(desktop)) {
+    if (!Arguments.isEmpty() && Arguments.constFirst() == QLatin1String("--open")) {
+        Arguments.removeFirst();
+        OpenAnyKind = true;
+    }
     CreateControls();
     FormCreate();
 }
@@ -259,8 +263,7 @@ void TForm1::FormCreate() {
     });
     // A file named on the command line replaces a recovered page, whose copy is then left for
     // the next start.
-    if (OfferRecoveredPage() && !Arguments.isEmpty() &&
-        KindOfFileName(Arguments.constFirst().toStdString()) != FileKind::Other)
+    if (OfferRecoveredPage() && CommandLineKind() != FileKind::Other)
         Recovery->LeaveForLater();
     // The command-line file is loaded once the window shows (StartUp): a large one takes a
     // while, and the user should see the window and the progress meanwhile.
@@ -307,9 +310,17 @@ void TForm1::FormActivate() {
         FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
+FileKind TForm1::CommandLineKind() const {
+    if (Arguments.isEmpty())
+        return FileKind::Other;
+    const FileKind kind = KindOfFileName(Arguments.constFirst().toStdString());
+    // A file the user chose to open with this program is text when it is no page.
+    return kind == FileKind::Other && OpenAnyKind ? FileKind::Text : kind;
+}
+
 void TForm1::LoadCommandLineFile() {
     const QString arg = Arguments.constFirst();
-    switch (KindOfFileName(arg.toStdString())) {
+    switch (CommandLineKind()) {
     case FileKind::Text:
         if (!LoadFileInto(arg, input))
             return;

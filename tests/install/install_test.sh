@@ -75,7 +75,8 @@ desktop-file-validate "$entry" >"$work/validate.log" 2>&1 || true
 value() { sed -n "s/^$1=//p" "$entry"; }
 exec_program=$(value Exec | cut -d' ' -f1)
 [ -x "$prefix/$bindir/$exec_program" ] || fail "Exec names '$exec_program', which is not installed"
-[ "$(value Exec)" = "$exec_program %f" ] || fail "Exec does not take one file: $(value Exec)"
+[ "$(value Exec)" = "$exec_program --open %f" ] ||
+    fail "Exec does not hand one file over with --open: $(value Exec)"
 [ -f "$prefix/$datadir/icons/hicolor/scalable/apps/$(value Icon).svg" ] ||
     fail "Icon names '$(value Icon)', which is not in the hicolor theme"
 for type in text/plain text/html; do
