@@ -145,6 +145,11 @@ depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-dejavu-core; do
     echo "$depends" | grep -qx "$needed" || fail "Depends lacks $needed: $(field Depends)"
 done
+names() { field "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//'; }
+for wanted in Recommends:xdg-utils Recommends:qt6-wayland Suggests:bash-completion; do
+    names "${wanted%%:*}" | grep -qx "${wanted#*:}" ||
+        fail "${wanted%%:*} lacks ${wanted#*:}: $(field "${wanted%%:*}")"
+done
 echo "ok: the package's files and control fields"
 
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
