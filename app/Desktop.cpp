@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace scrivlet {
 
@@ -130,6 +131,16 @@ void Desktop::ReportError(QWidget* parent, const QString& text) {
 
 bool Desktop::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+QString Desktop::MissingOpener() const {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt hands pages to xdg-open on a Unix desktop.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return QStringLiteral("No program opens pages here: xdg-open is missing. Install the "
+                              "package xdg-utils.");
+#endif
+    return {};
 }
 
 } // namespace scrivlet

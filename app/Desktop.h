@@ -26,6 +26,9 @@ public:
 
     // Hands a file or web address to the program the desktop associates with it.
     virtual bool OpenUrl(const QUrl& url);
+    // What the desktop lacks to open files and addresses at all, for the user to install; empty
+    // when nothing is missing.
+    virtual QString MissingOpener() const;
 };
 
 } // namespace scrivlet

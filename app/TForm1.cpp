@@ -472,12 +472,19 @@ void TForm1::SaveBClick() {
 void TForm1::PreviewClick() {
     if (!WriteResultFile(FFiles.PreviewPage))
         return;
-    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
-        FDesktop->Warn(this, QStringLiteral("Browser not Found.\nPreview Impossible."));
+    if (FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
+        return;
+    QString text = QStringLiteral("Browser not Found.\nPreview Impossible.");
+    if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
+        text += QStringLiteral("\n\n") + missing;
+    FDesktop->Warn(this, text);
 }
 
 void TForm1::Label1Click() {
-    FDesktop->OpenUrl(QUrl::fromUserInput(Label1->text()));
+    // Any other failure goes untold; a desktop that can open nothing at all is worth a word.
+    if (!FDesktop->OpenUrl(QUrl::fromUserInput(Label1->text())))
+        if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
+            FDesktop->Warn(this, missing);
 }
 
 void TForm1::HelpRequested() {
@@ -487,7 +494,13 @@ void TForm1::HelpRequested() {
                       .arg(Native(FFiles.HelpPage), QStringLiteral("No such file or directory")));
         return;
     }
-    FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.HelpPage));
+    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.HelpPage))) {
+        const QString missing = FDesktop->MissingOpener();
+        FDesktop->ReportError(
+            this, QStringLiteral("Cannot open the help page %1:\n%2")
+                      .arg(Native(FFiles.HelpPage),
+                           missing.isEmpty() ? QStringLiteral("No program opened it.") : missing));
+    }
 }
 
 bool TForm1::WriteResultFile(const QString& fileName) {

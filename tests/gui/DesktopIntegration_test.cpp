@@ -7,8 +7,8 @@
 #include "app/desktop/qt/ProgramIcon.h"
 
 #include <QIcon>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace scrivlet::testing {
 namespace {
@@ -67,6 +67,51 @@ TEST_F(MainWindowTest, FileHandedOverByTheDesktopEntryLoadsWhateverItsName) {
         EXPECT_EQ(form->output->toPlainText(),
                   PaneFromBytes(WebPageFor(BytesFromPane(form->input->toPlainText()))));
     }
+}
+
+// Without xdg-open nothing opens a page: Preview, F1 and the link say what to install. A
+// failure with an opener present keeps its old message (Preview) or its silence (the link).
+TEST_F(MainWindowTest, FailedOpeningNamesWhatIsMissing) {
+    const QString missing = "xdg-open is missing.";
+    WriteBytes("help.html", "<html></html>");
+    for (const bool openerMissing : {true, false}) {
+        SCOPED_TRACE(openerMissing ? "no opener" : "opener present");
+        Desk->OpenUrlResult = false;
+        Desk->Missing = openerMissing ? missing : QString();
+        Desk->Warned.clear();
+        Desk->Errors.clear();
+        auto form = MakeWindow();
+        form->input->setPlainText("Notes");
+        form->Button1Click();
+        form->PreviewClick();
+        form->Label1Click();
+        form->HelpRequested();
+        const QString browser = "Browser not Found.\nPreview Impossible.";
+        const QStringList told =
+            openerMissing ? QStringList{browser + "\n\n" + missing, missing} : QStringList{browser};
+        EXPECT_EQ(Desk->Warned, told);
+        ASSERT_EQ(Desk->Errors.size(), 1);
+        EXPECT_EQ(Desk->Errors.front().endsWith(openerMissing ? missing : "No program opened it."),
+                  true)
+            << Desk->Errors.front().toStdString();
+    }
+}
+
+TEST(DesktopOpener, MissingOpenerNamesThePackageToInstall) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString without = Desktop().MissingOpener();
+    QFile opener(QDir(bin.path()).filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QString with = Desktop().MissingOpener();
+    qputenv("PATH", path);
+    EXPECT_TRUE(without.contains("xdg-utils")) << without.toStdString();
+    EXPECT_EQ(with, "");
 }
 
 } // namespace
