@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -84,8 +85,21 @@ private:
 
 } // namespace
 
+QString NearestExistingFolder(const QString& folder) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QDir::homePath();
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
+}
+
 QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
-    OpenDialog dialog(parent, QStringLiteral("Open"), folder);
+    OpenDialog dialog(parent, QStringLiteral("Open"), NearestExistingFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Text (DOS,ASCII) (*.txt)")});
@@ -96,7 +110,7 @@ QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
 }
 
 QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name) {
-    QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
+    QFileDialog dialog(parent, QStringLiteral("Save As"), NearestExistingFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(

@@ -9,6 +9,11 @@ class QWidget;
 
 namespace scrivlet {
 
+// Where a file dialog opens for a stored folder: the folder itself or its nearest parent that
+// still exists, else the home folder (a dialog given a missing folder offers its last name as
+// a file name).
+QString NearestExistingFolder(const QString& folder);
+
 class Desktop {
 public:
     virtual ~Desktop() = default;

@@ -114,6 +114,41 @@ TEST(DesktopDialogs, SaveAsksBeforeReplacingAFile) {
               QDir(scratch.path()).filePath("fresh.htm"));
 }
 
+// A stored folder deleted since: the dialog opens in what is left of it, with no name typed.
+TEST(DesktopDialogs, OpenDialogStartsInTheNearestFolderThatExists) {
+    QTemporaryDir scratch;
+    const QString kept = QDir(scratch.path()).filePath("kept");
+    ASSERT_TRUE(QDir().mkpath(kept));
+    QFile plain(QDir(scratch.path()).filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const struct {
+        QString stored, opens;
+    } cases[] = {
+        {kept, kept},
+        {kept + "/gone", kept},
+        {kept + "/gone/deeper/", kept},
+        {plain.fileName(), scratch.path()},
+        {"", QDir::homePath()},
+        {"relative/gone", QDir::homePath()},
+        {"c:\\", QDir::homePath()},
+    };
+    Desktop desktop;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_EQ(NearestExistingFolder(c.stored), c.opens);
+    }
+    QString folder, name = "unset";
+    QObject scope;
+    Script(scope, {{"QFileDialog", [&](QWidget* d) {
+                        folder = static_cast<QFileDialog*>(d)->directory().path();
+                        name = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                        static_cast<QDialog*>(d)->reject();
+                    }}});
+    EXPECT_EQ(desktop.ChooseOpenFile(nullptr, kept + "/gone"), "");
+    EXPECT_EQ(folder, kept);
+    EXPECT_EQ(name, "");
+}
+
 TEST(DesktopDialogs, OpenTakesTheTypedNameWhateverItsExtension) {
     QTemporaryDir scratch;
     for (const char* name : {"noext", "notes.txt", "both", "both.txt", "data.log"}) {
