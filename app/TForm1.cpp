@@ -229,6 +229,8 @@ void TForm1::ReadSettings() {
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
     WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    FirstPlacement = !s.PlaceStored;
+    StoredPosition = s.Geometry.topLeft();
     // Placed at the size the window will take: never below what its controls need.
     s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
     s.Geometry = PlaceOnScreens(s.Geometry);
@@ -244,7 +246,8 @@ void TForm1::WriteSettings() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     WindowSettings s;
-    s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
+    s.Geometry = PlaceToStore(frameGeometry(), StoredPosition,
+                              WindowPositionKnown(QGuiApplication::platformName()));
     s.OpenFolder = OpenFolder;
     s.SaveFolder = SaveFolder;
     SettingsFile file(FFiles.Settings);
@@ -279,6 +282,11 @@ bool TForm1::event(QEvent* e) {
             if ((frame.width() > 0 || frame.height() > 0) && size() == DesignedGeometry.size())
                 resize(DesignedGeometry.size() - frame);
         }
+        // The window manager's frame is known from the first activation on.
+        if (FirstPlacement) {
+            ShowWholeWindow();
+            FirstPlacement = false;
+        }
     }
     // The first showing stands for the first activation: Qt reports one at every return to
     // the window, and none at all where no window manager runs.
@@ -289,7 +297,25 @@ bool TForm1::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+void TForm1::ShowWholeWindow() {
+    const QScreen* on = screen();
+    if (on == nullptr)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect fitted = FitWithin(outer, on->availableGeometry());
+    if (fitted == outer)
+        return;
+    // Placed by the inner geometry: a move of the outer one is taken by some window managers as
+    // the inner place, the frame then added above it.
+    setGeometry(QRect(geometry().topLeft() + (fitted.topLeft() - outer.topLeft()),
+                      size() - (outer.size() - fitted.size())));
+}
+
 void TForm1::StartUp() {
+    // Where no activation follows the showing (no window manager), the frame Qt knows now is
+    // the one there is.
+    if (FirstPlacement)
+        ShowWholeWindow();
     if (!Arguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.

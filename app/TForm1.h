@@ -81,6 +81,8 @@ private:
     void ReadSettings();
     void WriteSettings();
     void FormActivate();
+    // A first start's window, frame included, brought within the available area of its screen.
+    void ShowWholeWindow();
     // After the window first shows: the command-line file, then the activation message.
     void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
@@ -102,6 +104,8 @@ private:
     std::shared_ptr<Desktop> FDesktop;
     bool Activated = false;
     bool OuterSizeFixed = false;
+    bool FirstPlacement = false; // no stored place: the window shows whole
+    QPoint StoredPosition;       // as read, kept where the platform cannot tell the position
     QRect DesignedGeometry;
     std::unique_ptr<RecoveryFile> Recovery; // last: ends before the panes
 };

@@ -3,12 +3,15 @@
 #include "MainWindowFixture.h"
 
 #include "app/PaneCodec.h"
+#include "app/WindowPlacement.h"
 #include "app/convert/MakePage.h"
 #include "app/desktop/qt/ProgramIcon.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 
 namespace scrivlet::testing {
 namespace {
@@ -17,6 +20,61 @@ TEST(ProgramIconTest, IconResourceIsLinkedIn) {
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull()) << "the icon's resources are not linked into the program";
     EXPECT_EQ(icon.pixmap(QSize(64, 64)).size(), QSize(64, 64));
+}
+
+TEST(WindowPlacement, FirstWindowFitsWholeInTheArea) {
+    const QRect area(0, 0, 640, 492); // 1280x1024 at scale 2, a task bar below
+    const struct {
+        const char* name;
+        QRect frame, fitted;
+    } cases[] = {
+        {"inside: unchanged", {37, 100, 398, 176}, {37, 100, 398, 176}},
+        {"bottom below the area: moved up", {37, 574, 398, 176}, {37, 316, 398, 176}},
+        {"right of the area: moved left", {600, 10, 398, 176}, {242, 10, 398, 176}},
+        {"above and left: moved in", {-20, -5, 398, 176}, {0, 0, 398, 176}},
+        {"taller than the area: its height", {37, 574, 398, 900}, {37, 0, 398, 492}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitWithin(c.frame, area), c.fitted);
+    }
+}
+
+TEST(WindowPlacement, WaylandKeepsTheStoredPosition) {
+    const QRect shown(0, 0, 500, 300); // a Wayland window always reads (0,0)
+    const QPoint stored(37, 574);
+    for (const char* platform : {"wayland", "wayland-egl"}) {
+        SCOPED_TRACE(platform);
+        ASSERT_FALSE(WindowPositionKnown(platform));
+        EXPECT_EQ(PlaceToStore(shown, stored, WindowPositionKnown(platform)),
+                  QRect(37, 574, 500, 300));
+    }
+    for (const char* platform : {"xcb", "offscreen", "windows"}) {
+        SCOPED_TRACE(platform);
+        ASSERT_TRUE(WindowPositionKnown(platform));
+        EXPECT_EQ(PlaceToStore(QRect(120, 80, 500, 300), stored, WindowPositionKnown(platform)),
+                  QRect(120, 80, 500, 300));
+    }
+}
+
+// The designed place is low on the screen: at scale 2, or on any screen under 740 pixels high,
+// the window would hang off its bottom. A stored place keeps the rule of the layout.
+TEST_F(MainWindowTest, FirstWindowShowsWholeAndAStoredPlaceStays) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto form = MakeWindow();
+        Start(*form);
+        EXPECT_TRUE(area.contains(form->frameGeometry()))
+            << form->frameGeometry().y() << "+" << form->frameGeometry().height();
+    }
+    const QPoint partlyOff(area.right() - 100, area.bottom() - 60);
+    QSettings stored(Path("scrivlet.ini"), QSettings::IniFormat);
+    stored.setValue("window/left", partlyOff.x());
+    stored.setValue("window/top", partlyOff.y());
+    stored.sync();
+    auto form = MakeWindow();
+    Start(*form);
+    EXPECT_EQ(form->frameGeometry().topLeft(), partlyOff);
 }
 
 // "Open with" in a file manager runs the desktop entry's "scrivlet --open FILE"; a bare
