@@ -2,6 +2,7 @@
 #include "app/Desktop.h"
 
 #include "app/AppTitle.h"
+#include "app/desktop/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,12 @@ QString Title() {
     return AppTitle;
 }
 
+void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& text) {
+    QMessageBox box(icon, Title(), text, QMessageBox::Ok, parent);
+    MakeDialogWindow(box);
+    box.exec();
+}
+
 // A question that only its two buttons answer: Escape or the box's close button would count
 // as No, and "Save, then Exit?" would then exit without saving.
 class YesNoBox : public QMessageBox {
@@ -29,8 +36,7 @@ public:
         : QMessageBox(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
                       parent) {
         setDefaultButton(QMessageBox::Yes);
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                       ~Qt::WindowCloseButtonHint);
+        MakeDialogWindow(*this, false);
     }
 
 protected:
@@ -132,15 +138,15 @@ bool Desktop::Ask(QWidget* parent, const QString& text) {
 }
 
 void Desktop::Inform(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, Title(), text);
+    ShowBox(QMessageBox::Information, parent, text);
 }
 
 void Desktop::Warn(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, Title(), text);
+    ShowBox(QMessageBox::Warning, parent, text);
 }
 
 void Desktop::ReportError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, Title(), text);
+    ShowBox(QMessageBox::Critical, parent, text);
 }
 
 bool Desktop::OpenUrl(const QUrl& url) {

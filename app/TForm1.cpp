@@ -18,6 +18,7 @@
 #include "app/commands/qt/PaneText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
+#include "app/desktop/qt/DialogWindow.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
 
@@ -70,6 +71,7 @@ QString FolderOf(const QString& fileName) {
 // Progress of a long load or conversion, in a box of the window's own.
 void SetUpProgress(QProgressDialog& progress) {
     progress.setWindowTitle(AppTitle);
+    MakeDialogWindow(progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     progress.setAutoReset(false);
