@@ -19,6 +19,7 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/DialogWindow.h"
+#include "app/desktop/qt/LinkLabel.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
 
@@ -92,6 +93,7 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
                QWidget* parent)
     : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
       FDesktop(std::move(desktop)) {
+    InstallAccessibleNames(AppTitle);
     if (!Arguments.isEmpty() && Arguments.constFirst() == QLatin1String("--open")) {
         Arguments.removeFirst();
         OpenAnyKind = true;
@@ -188,7 +190,8 @@ void TForm1::CreateControls() {
                          QStringLiteral("Click to Display Result in Your Browser"), false,
                          &TForm1::PreviewClick);
 
-    Label1 = new QLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
+    auto* link = new LinkLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
+    Label1 = link;
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont([] {
         QFont f = DesignFont(QStringLiteral("Verdana"), 11, true);
@@ -198,16 +201,11 @@ void TForm1::CreateControls() {
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // In a narrow window the buttons keep their room and the label gives way.
     Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::blue);
-    labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::Button));
-    Label1->setPalette(labelPalette);
-    Label1->setAutoFillBackground(true);
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip(QStringLiteral("Check for Updates"));
     Label1->setAccessibleName(Label1->text());
     Label1->setAccessibleDescription(Label1->toolTip());
-    Label1->installEventFilter(this);
+    connect(link, &LinkLabel::Activated, this, &TForm1::Label1Click);
     bar->addWidget(Label1, 1);
 
     column->addWidget(Splitter1, 1);
@@ -220,6 +218,7 @@ void TForm1::CreateControls() {
     setTabOrder(SaveB, OpenF);
     setTabOrder(OpenF, Preview);
     setTabOrder(Preview, output);
+    setTabOrder(output, Label1); // the link last, after the layout's controls
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
@@ -591,14 +590,6 @@ void TForm1::dropEvent(QDropEvent* e) {
         return;
     e->acceptProposedAction();
     WMDropFiles(urls.constFirst().toLocalFile());
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Label1 && e->type() == QEvent::MouseButtonRelease) {
-        Label1Click();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

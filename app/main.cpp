@@ -1,13 +1,17 @@
 // Program entry: the application, its icon, and the main window.
+#include "app/AppTitle.h"
 #include "app/Desktop.h"
 #include "app/FileSizeSignal.h"
 #include "app/TForm1.h"
+#include "app/desktop/qt/LinkLabel.h"
 #include "app/desktop/qt/ProgramIcon.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     scrivlet::IgnoreFileSizeSignal();
+    // Before the application exists: a screen reader asks for its name at once.
+    scrivlet::InstallAccessibleNames(scrivlet::AppTitle);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));

@@ -2,12 +2,15 @@
 // and what it tells when the desktop has no program to open a page with.
 #include "MainWindowFixture.h"
 
+#include "ColMemo/qt/QtColor.h"
 #include "app/PaneCodec.h"
 #include "app/WindowPlacement.h"
 #include "app/convert/MakePage.h"
 #include "app/desktop/qt/ProgramIcon.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +78,54 @@ TEST_F(MainWindowTest, FirstWindowShowsWholeAndAStoredPlaceStays) {
     auto form = MakeWindow();
     Start(*form);
     EXPECT_EQ(form->frameGeometry().topLeft(), partlyOff);
+}
+
+// The link is the layout's blue on a light bar; on a dark one the palette's link colour,
+// lightened where it would not read. Measured on the painted label.
+TEST_F(MainWindowTest, LinkReadsOnLightAndDarkBars) {
+    const auto bar = [](const char* face, const char* text, const char* link) {
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Button, QColor(QLatin1String(face)));
+        p.setColor(QPalette::ButtonText, QColor(QLatin1String(text)));
+        p.setColor(QPalette::Window, QColor(QLatin1String(face)));
+        p.setColor(QPalette::WindowText, QColor(QLatin1String(text)));
+        p.setColor(QPalette::Link, QColor(QLatin1String(link)));
+        return p;
+    };
+    const struct {
+        const char* name;
+        QPalette palette;
+        const char* exact; // the colour drawn; nullptr: any that reads
+    } cases[] = {
+        {"light", bar("#efefef", "#000000", "#1b6acb"), "#0000ff"},
+        {"Adwaita dark", bar("#303030", "#ffffff", "#78aeed"), "#78aeed"},
+        {"dark with a dark link colour", bar("#242424", "#ffffff", "#0000ff"), nullptr},
+    };
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a desktop theme sets it: for the whole application, before the window is made.
+        QApplication::setPalette(c.palette);
+        auto form = MakeWindow();
+        form->resize(900, 200); // room for the link beside the buttons
+        Start(*form);
+        ASSERT_GT(form->Label1->width(), 100);
+        const QImage shot = form->Label1->grab().toImage();
+        const QColor face = c.palette.color(QPalette::Button);
+        QColor ink = face;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (ContrastRatio(shot.pixelColor(x, y), face) > ContrastRatio(ink, face))
+                    ink = shot.pixelColor(x, y);
+        EXPECT_EQ(shot.pixelColor(0, 0), face);
+        if (c.exact != nullptr) {
+            EXPECT_EQ(ink.name().toStdString(), c.exact);
+        }
+        EXPECT_GE(ContrastRatio(ink, face), 4.5) << ink.name().toStdString();
+    }
 }
 
 // "Open with" in a file manager runs the desktop entry's "scrivlet --open FILE"; a bare
