@@ -28,14 +28,14 @@ void LinkLabel::ApplyColours() {
     p.setColor(QPalette::WindowText, IsDarkPane(face, bar.color(QPalette::ButtonText))
                                          ? ReadableOn(bar.color(QPalette::Link), face)
                                          : QColor(Qt::blue));
-    FApplying = true;
+    Applying = true;
     setPalette(p);
-    FApplying = false;
+    Applying = false;
 }
 
 void LinkLabel::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && !FApplying)
+    if (e->type() == QEvent::PaletteChange && !Applying)
         ApplyColours();
 }
 
@@ -64,7 +64,11 @@ void LinkLabel::paintEvent(QPaintEvent* e) {
     QStylePainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = contentsRect();
+    // Around the text, which sits at the label's right end.
+    option.rect = style()
+                      ->itemTextRect(fontMetrics(), contentsRect(), int(alignment()), true, text())
+                      .adjusted(-2, 0, 2, 0)
+                      .intersected(rect());
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
