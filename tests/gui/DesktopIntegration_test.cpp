@@ -60,6 +60,25 @@ TEST(WindowPlacement, WaylandKeepsTheStoredPosition) {
     }
 }
 
+// Run on Wayland by the test gui.wayland: a window there reads its position as (0,0), which
+// must not replace the stored one; the size is still written.
+TEST_F(MainWindowTest, OnWaylandTheStoredPositionIsKept) {
+    if (!QGuiApplication::platformName().startsWith("wayland"))
+        GTEST_SKIP() << "for Wayland; here: " << QGuiApplication::platformName().toStdString();
+    WriteBytes("scrivlet.ini", "[window]\nleft=300\ntop=200\nwidth=500\nheight=300\n");
+    {
+        auto form = MakeWindow();
+        Start(*form);
+        form->resize(520, 330);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->close());
+    }
+    QSettings written(Path("scrivlet.ini"), QSettings::IniFormat);
+    EXPECT_EQ(written.value("window/left").toInt(), 300);
+    EXPECT_EQ(written.value("window/top").toInt(), 200);
+    EXPECT_GE(written.value("window/width").toInt(), 520);
+}
+
 // The designed place is low on the screen: at scale 2, or on any screen under 740 pixels high,
 // the window would hang off its bottom. A stored place keeps the rule of the layout.
 TEST_F(MainWindowTest, FirstWindowShowsWholeAndAStoredPlaceStays) {
