@@ -2,14 +2,17 @@
 #include "app/Desktop.h"
 
 #include "app/AppTitle.h"
+#include "app/desktop/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace scrivlet {
 
@@ -17,6 +20,12 @@ namespace {
 
 QString Title() {
     return AppTitle;
+}
+
+void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& text) {
+    QMessageBox box(icon, Title(), text, QMessageBox::Ok, parent);
+    MakeDialogWindow(box);
+    box.exec();
 }
 
 // A question that only its two buttons answer: Escape or the box's close button would count
@@ -27,8 +36,7 @@ public:
         : QMessageBox(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
                       parent) {
         setDefaultButton(QMessageBox::Yes);
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                       ~Qt::WindowCloseButtonHint);
+        MakeDialogWindow(*this, false);
     }
 
 protected:
@@ -83,8 +91,21 @@ private:
 
 } // namespace
 
+QString NearestExistingFolder(const QString& folder) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QDir::homePath();
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
+}
+
 QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
-    OpenDialog dialog(parent, QStringLiteral("Open"), folder);
+    OpenDialog dialog(parent, QStringLiteral("Open"), NearestExistingFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Text (DOS,ASCII) (*.txt)")});
@@ -95,7 +116,7 @@ QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
 }
 
 QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name) {
-    QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
+    QFileDialog dialog(parent, QStringLiteral("Save As"), NearestExistingFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(
@@ -117,19 +138,29 @@ bool Desktop::Ask(QWidget* parent, const QString& text) {
 }
 
 void Desktop::Inform(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, Title(), text);
+    ShowBox(QMessageBox::Information, parent, text);
 }
 
 void Desktop::Warn(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, Title(), text);
+    ShowBox(QMessageBox::Warning, parent, text);
 }
 
 void Desktop::ReportError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, Title(), text);
+    ShowBox(QMessageBox::Critical, parent, text);
 }
 
 bool Desktop::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+QString Desktop::MissingOpener() const {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt hands pages to xdg-open on a Unix desktop.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return QStringLiteral("No program opens pages here: xdg-open is missing. Install the "
+                              "package xdg-utils.");
+#endif
+    return {};
 }
 
 } // namespace scrivlet

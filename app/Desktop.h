@@ -9,6 +9,11 @@ class QWidget;
 
 namespace scrivlet {
 
+// Where a file dialog opens for a stored folder: the folder itself or its nearest parent that
+// still exists, else the home folder (a dialog given a missing folder offers its last name as
+// a file name).
+QString NearestExistingFolder(const QString& folder);
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -26,6 +31,9 @@ public:
 
     // Hands a file or web address to the program the desktop associates with it.
     virtual bool OpenUrl(const QUrl& url);
+    // What the desktop lacks to open files and addresses at all, for the user to install; empty
+    // when nothing is missing.
+    virtual QString MissingOpener() const;
 };
 
 } // namespace scrivlet

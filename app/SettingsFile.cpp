@@ -59,6 +59,8 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
                          ReadInt(s, QStringLiteral("window/top"), defaults.Geometry.y()),
                          ReadInt(s, QStringLiteral("window/width"), defaults.Geometry.width()),
                          ReadInt(s, QStringLiteral("window/height"), defaults.Geometry.height()));
+    out.PlaceStored =
+        s.contains(QStringLiteral("window/left")) || s.contains(QStringLiteral("window/top"));
     out.OpenFolder = ReadFolder(s, QStringLiteral("dir/open"), defaults.OpenFolder);
     out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), defaults.SaveFolder);
     return out;

@@ -10,6 +10,7 @@ struct WindowSettings {
     QRect Geometry{37, 574, 384, 165}; // outer position and size
     QString OpenFolder;                // empty: the user's home folder
     QString SaveFolder;
+    bool PlaceStored = false; // the file held the window's place (not a first start)
 };
 
 class SettingsFile {

@@ -18,6 +18,8 @@
 #include "app/commands/qt/PaneText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
+#include "app/desktop/qt/DialogWindow.h"
+#include "app/desktop/qt/LinkLabel.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
 
@@ -70,6 +72,7 @@ QString FolderOf(const QString& fileName) {
 // Progress of a long load or conversion, in a box of the window's own.
 void SetUpProgress(QProgressDialog& progress) {
     progress.setWindowTitle(AppTitle);
+    MakeDialogWindow(progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     progress.setAutoReset(false);
@@ -90,6 +93,11 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
                QWidget* parent)
     : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
       FDesktop(std::move(desktop)) {
+    InstallAccessibleNames(AppTitle);
+    if (!Arguments.isEmpty() && Arguments.constFirst() == QLatin1String("--open")) {
+        Arguments.removeFirst();
+        OpenAnyKind = true;
+    }
     CreateControls();
     FormCreate();
 }
@@ -182,7 +190,8 @@ void TForm1::CreateControls() {
                          QStringLiteral("Click to Display Result in Your Browser"), false,
                          &TForm1::PreviewClick);
 
-    Label1 = new QLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
+    auto* link = new LinkLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
+    Label1 = link;
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont([] {
         QFont f = DesignFont(QStringLiteral("Verdana"), 11, true);
@@ -192,16 +201,11 @@ void TForm1::CreateControls() {
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // In a narrow window the buttons keep their room and the label gives way.
     Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::blue);
-    labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::Button));
-    Label1->setPalette(labelPalette);
-    Label1->setAutoFillBackground(true);
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip(QStringLiteral("Check for Updates"));
     Label1->setAccessibleName(Label1->text());
     Label1->setAccessibleDescription(Label1->toolTip());
-    Label1->installEventFilter(this);
+    connect(link, &LinkLabel::Activated, this, &TForm1::Label1Click);
     bar->addWidget(Label1, 1);
 
     column->addWidget(Splitter1, 1);
@@ -214,6 +218,7 @@ void TForm1::CreateControls() {
     setTabOrder(SaveB, OpenF);
     setTabOrder(OpenF, Preview);
     setTabOrder(Preview, output);
+    setTabOrder(output, Label1); // the link last, after the layout's controls
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
@@ -225,6 +230,8 @@ void TForm1::ReadSettings() {
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
     WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
+    FirstPlacement = !s.PlaceStored;
+    StoredPosition = s.Geometry.topLeft();
     // Placed at the size the window will take: never below what its controls need.
     s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
     s.Geometry = PlaceOnScreens(s.Geometry);
@@ -240,7 +247,8 @@ void TForm1::WriteSettings() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     WindowSettings s;
-    s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
+    s.Geometry = PlaceToStore(frameGeometry(), StoredPosition,
+                              WindowPositionKnown(QGuiApplication::platformName()));
     s.OpenFolder = OpenFolder;
     s.SaveFolder = SaveFolder;
     SettingsFile file(FFiles.Settings);
@@ -259,8 +267,7 @@ void TForm1::FormCreate() {
     });
     // A file named on the command line replaces a recovered page, whose copy is then left for
     // the next start.
-    if (OfferRecoveredPage() && !Arguments.isEmpty() &&
-        KindOfFileName(Arguments.constFirst().toStdString()) != FileKind::Other)
+    if (OfferRecoveredPage() && CommandLineKind() != FileKind::Other)
         Recovery->LeaveForLater();
     // The command-line file is loaded once the window shows (StartUp): a large one takes a
     // while, and the user should see the window and the progress meanwhile.
@@ -276,6 +283,11 @@ bool TForm1::event(QEvent* e) {
             if ((frame.width() > 0 || frame.height() > 0) && size() == DesignedGeometry.size())
                 resize(DesignedGeometry.size() - frame);
         }
+        // The window manager's frame is known from the first activation on.
+        if (FirstPlacement) {
+            ShowWholeWindow();
+            FirstPlacement = false;
+        }
     }
     // The first showing stands for the first activation: Qt reports one at every return to
     // the window, and none at all where no window manager runs.
@@ -286,7 +298,25 @@ bool TForm1::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+void TForm1::ShowWholeWindow() {
+    const QScreen* on = screen();
+    if (on == nullptr)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect fitted = FitWithin(outer, on->availableGeometry());
+    if (fitted == outer)
+        return;
+    // Placed by the inner geometry: a move of the outer one is taken by some window managers as
+    // the inner place, the frame then added above it.
+    setGeometry(QRect(geometry().topLeft() + (fitted.topLeft() - outer.topLeft()),
+                      size() - (outer.size() - fitted.size())));
+}
+
 void TForm1::StartUp() {
+    // Where no activation follows the showing (no window manager), the frame Qt knows now is
+    // the one there is.
+    if (FirstPlacement)
+        ShowWholeWindow();
     if (!Arguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.
@@ -307,9 +337,17 @@ void TForm1::FormActivate() {
         FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
+FileKind TForm1::CommandLineKind() const {
+    if (Arguments.isEmpty())
+        return FileKind::Other;
+    const FileKind kind = KindOfFileName(Arguments.constFirst().toStdString());
+    // A file the user chose to open with this program is text when it is no page.
+    return kind == FileKind::Other && OpenAnyKind ? FileKind::Text : kind;
+}
+
 void TForm1::LoadCommandLineFile() {
     const QString arg = Arguments.constFirst();
-    switch (KindOfFileName(arg.toStdString())) {
+    switch (CommandLineKind()) {
     case FileKind::Text:
         if (!LoadFileInto(arg, input))
             return;
@@ -461,12 +499,19 @@ void TForm1::SaveBClick() {
 void TForm1::PreviewClick() {
     if (!WriteResultFile(FFiles.PreviewPage))
         return;
-    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
-        FDesktop->Warn(this, QStringLiteral("Browser not Found.\nPreview Impossible."));
+    if (FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
+        return;
+    QString text = QStringLiteral("Browser not Found.\nPreview Impossible.");
+    if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
+        text += QStringLiteral("\n\n") + missing;
+    FDesktop->Warn(this, text);
 }
 
 void TForm1::Label1Click() {
-    FDesktop->OpenUrl(QUrl::fromUserInput(Label1->text()));
+    // Any other failure goes untold; a desktop that can open nothing at all is worth a word.
+    if (!FDesktop->OpenUrl(QUrl::fromUserInput(Label1->text())))
+        if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
+            FDesktop->Warn(this, missing);
 }
 
 void TForm1::HelpRequested() {
@@ -476,7 +521,13 @@ void TForm1::HelpRequested() {
                       .arg(Native(FFiles.HelpPage), QStringLiteral("No such file or directory")));
         return;
     }
-    FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.HelpPage));
+    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.HelpPage))) {
+        const QString missing = FDesktop->MissingOpener();
+        FDesktop->ReportError(
+            this, QStringLiteral("Cannot open the help page %1:\n%2")
+                      .arg(Native(FFiles.HelpPage),
+                           missing.isEmpty() ? QStringLiteral("No program opened it.") : missing));
+    }
 }
 
 bool TForm1::WriteResultFile(const QString& fileName) {
@@ -539,14 +590,6 @@ void TForm1::dropEvent(QDropEvent* e) {
         return;
     e->acceptProposedAction();
     WMDropFiles(urls.constFirst().toLocalFile());
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Label1 && e->type() == QEvent::MouseButtonRelease) {
-        Label1Click();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/AppFiles.h"
+#include "app/files/FileKind.h"
 #include "app/files/FileText.h"
 
 #include <QMainWindow>
@@ -23,7 +24,8 @@ class TColorMemo;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Arguments are the command-line arguments after the program name.
+    // Arguments are the command-line arguments after the program name. "--open FILE", as the
+    // desktop entry hands a file over, loads FILE whatever its extension.
     TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
            QWidget* parent = nullptr);
     ~TForm1() override;
@@ -70,7 +72,6 @@ protected:
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -79,6 +80,8 @@ private:
     void ReadSettings();
     void WriteSettings();
     void FormActivate();
+    // A first start's window, frame included, brought within the available area of its screen.
+    void ShowWholeWindow();
     // After the window first shows: the command-line file, then the activation message.
     void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
@@ -89,14 +92,19 @@ private:
     // pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
     void LoadCommandLineFile();
+    // The pane the command-line file goes into; Other for none.
+    FileKind CommandLineKind() const;
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage();
 
     AppFiles FFiles;
     QStringList Arguments;
+    bool OpenAnyKind = false; // handed over by the desktop entry
     std::shared_ptr<Desktop> FDesktop;
     bool Activated = false;
     bool OuterSizeFixed = false;
+    bool FirstPlacement = false; // no stored place: the window shows whole
+    QPoint StoredPosition;       // as read, kept where the platform cannot tell the position
     QRect DesignedGeometry;
     std::unique_ptr<RecoveryFile> Recovery; // last: ends before the panes
 };

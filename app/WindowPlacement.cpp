@@ -47,4 +47,21 @@ QRect PlaceWindow(QRect frame, const QList<QRect>& areas, const QRect& primary, 
     return frame;
 }
 
+QRect FitWithin(QRect frame, const QRect& area) {
+    if (area.isEmpty())
+        return frame;
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+QRect PlaceToStore(const QRect& shown, const QPoint& stored, bool positionKnown) {
+    return positionKnown ? shown : QRect(stored, shown.size());
+}
+
+bool WindowPositionKnown(const QString& platformName) {
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
+
 } // namespace scrivlet

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QString>
 
 namespace scrivlet {
 
@@ -11,5 +12,17 @@ namespace scrivlet {
 // the primary one) is brought within it. A window whose title bar would be on no screen at all
 // is moved into the primary area; one that is partly visible keeps its place.
 QRect PlaceWindow(QRect frame, const QList<QRect>& areas, const QRect& primary, int titleHeight);
+
+// A first window, with no stored place, shows all of itself: Frame, its outer geometry with the
+// window manager's frame, is brought within Area, the available area of its screen, by a
+// smaller size only where it cannot fit otherwise, then by a move.
+QRect FitWithin(QRect frame, const QRect& area);
+
+// What is stored at close. Where windows cannot know their position (Wayland) Shown's position
+// is meaningless: the stored one is kept and only the size is taken.
+QRect PlaceToStore(const QRect& shown, const QPoint& stored, bool positionKnown);
+
+// False where the platform does not let a window know or set its position.
+bool WindowPositionKnown(const QString& platformName);
 
 } // namespace scrivlet

@@ -1,17 +1,21 @@
 // Program entry: the application, its icon, and the main window.
+#include "app/AppTitle.h"
 #include "app/Desktop.h"
 #include "app/FileSizeSignal.h"
 #include "app/TForm1.h"
+#include "app/desktop/qt/LinkLabel.h"
+#include "app/desktop/qt/ProgramIcon.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv) {
     scrivlet::IgnoreFileSizeSignal();
+    // Before the application exists: a screen reader asks for its name at once.
+    scrivlet::InstallAccessibleNames(scrivlet::AppTitle);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/scrivlet.png")));
+    QApplication::setWindowIcon(scrivlet::ProgramIcon());
 
     scrivlet::TForm1 window(scrivlet::AppFiles::Default(), QApplication::arguments().mid(1),
                             std::make_shared<scrivlet::Desktop>());

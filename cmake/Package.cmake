@@ -44,6 +44,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window asks for DejaVu Sans when the designed fonts are missing, which they are on Linux.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Preview, F1 and the link open pages through xdg-open; a Wayland session needs Qt's plugin for
+# it; the completion file of scrivlet-convert is read by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plain text to web page converter with an HTML editor")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Scrivlet makes a complete, simple web page out of plain text. Type, paste,

@@ -15,7 +15,8 @@ app/layout|text ColMemo app/layout
 cli|text app/files app/convert cli
 ColMemo/qt|Q text ColMemo ColMemo/qt
 app/commands/qt|Q text app/files app/convert app/commands app/commands/qt ColMemo ColMemo/qt
-app|Q text app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app'
+app/desktop/qt|Q text app/files ColMemo ColMemo/qt app/desktop/qt
+app|Q text app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app app/desktop/qt'
 
 status=0
 echo "$rules" | while IFS='|' read -r folder allowed; do

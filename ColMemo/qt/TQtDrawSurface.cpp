@@ -92,8 +92,9 @@ void TQtDrawSurface::DrawText(TTextPoint At, std::int32_t Pos, const char* Text,
     if (!FPainter || Len <= 0)
         return;
     const QPalette& Palette = FMemo.palette();
-    const QColor Fore = ToQColor(FFontColor, Palette);
     const QColor Back = ToQColor(FBrushColor, Palette);
+    // A block of one colour stays one block; any other key is made readable on a dark pane.
+    const QColor Fore = FFontColor == FBrushColor ? Back : DrawnColor(FFontColor, Back, Palette);
 
     TRowPiece Piece;
     if (Pos >= 0) {

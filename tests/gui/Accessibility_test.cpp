@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 namespace scrivlet::testing {
@@ -79,7 +81,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowIsNamedDescribedAndOfItsRole) {
             {"SaveB", QAccessible::Button, "Save Result", "Save Result as an HTML File", "Alt+S"},
             {"Preview", QAccessible::Button, "Preview", "Click to Display Result in Your Browser",
              ""},
-            {"Label1", QAccessible::StaticText, "www.ozmertavik.example", "Check for Updates", ""},
+            {"Label1", QAccessible::Link, "www.ozmertavik.example", "Check for Updates", ""},
         });
     // A screen reader reads the controls in the order of the tree, which must be the order on
     // the screen, from the top down and from left to right.
@@ -96,6 +98,32 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowIsNamedDescribedAndOfItsRole) {
         auto* a = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(pane));
         EXPECT_TRUE(a->state().multiLine);
     }
+}
+
+// The link is reached by Tab after the layout's controls and opened by Enter, Space or a
+// screen reader's press; the application is announced by its title.
+TEST_F(AccessibilityTest, TheLinkIsAFocusableLinkAndTheApplicationIsNamedByItsTitle) {
+    const auto form = MakeWindow();
+    Start(*form);
+    EXPECT_TRUE(form->Label1->focusPolicy() & Qt::TabFocus);
+
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form->Label1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->state().focusable);
+    EXPECT_TRUE(link->state().linked);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(form->Label1, &press);
+    }
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(Desk->Opened.size(), 4);
+    for (const QUrl& url : Desk->Opened)
+        EXPECT_EQ(url, QUrl("http://www.ozmertavik.example"));
+
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(QApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->text(QAccessible::Name).toStdString(), "Ozmer Tavik Scrivlet");
 }
 
 TEST_F(AccessibilityTest, TheFindDialogsBoxesAndButtonsAreNamedAndLabelled) {

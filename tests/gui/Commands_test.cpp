@@ -16,8 +16,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -344,6 +346,27 @@ TEST_F(Commands, PrintsThePaneToPdf) {
         ASSERT_TRUE(PrintPane(*output, printer));
         EXPECT_EQ(PdfPageCount(file), c.pages);
     }
+}
+
+// A listing shows the source as typed: "ff" in a colour is two letters, not a ligature glyph
+// that copies out of the PDF as one character.
+TEST_F(Commands, PrintedListingHasNoLigatures) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = "<body bgcolor=\"#ffffff\"> official fifty fluffy";
+    SetText(text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("listing.pdf"));
+    ASSERT_TRUE(PrintPane(*output, printer));
+    QProcess extract;
+    extract.start(pdftotext, {dir.filePath("listing.pdf"), "-"});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(extract.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(printed.toStdString(), text.toStdString());
 }
 
 TEST_F(Commands, PrintedRowsAreThePanesDisplayedRows) {

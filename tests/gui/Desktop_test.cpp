@@ -2,7 +2,10 @@
 // question before replacing a file, names typed into the Open dialog, and the title of every box.
 #include "app/Desktop.h"
 
+#include "ColMemo/qt/TColorMemo.h"
 #include "app/AppTitle.h"
+#include "app/commands/qt/ReplaceDialog.h"
+#include "app/desktop/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +116,95 @@ TEST(DesktopDialogs, SaveAsksBeforeReplacingAFile) {
                     }}});
     EXPECT_EQ(desktop.ChooseSaveFile(nullptr, scratch.path(), QString()),
               QDir(scratch.path()).filePath("fresh.htm"));
+}
+
+// Boxes are dialog windows: no minimize or maximize button, of one size, and as wide as their
+// title needs, so a window manager shows "Ozmer Tavik Scrivlet" whole.
+TEST(DesktopDialogs, BoxesAreDialogWindowsWithTheirTitleWhole) {
+    Desktop desktop;
+    struct Look {
+        Qt::WindowFlags flags;
+        int width = 0, titleWidth = 0;
+        bool oneSize = false;
+    };
+    const auto lookAt = [](QWidget* w) {
+        w->adjustSize();
+        return Look{w->windowFlags(), w->width(), ReadableTitleWidth(*w),
+                    w->minimumSize() == w->maximumSize()};
+    };
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        bool closeButton;
+    } boxes[] = {
+        {"information", [&] { desktop.Inform(nullptr, "x"); }, true},
+        {"warning", [&] { desktop.Warn(nullptr, "x"); }, true},
+        {"error", [&] { desktop.ReportError(nullptr, "x"); }, true},
+        {"question", [&] { desktop.Ask(nullptr, "x"); }, false},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        Look look;
+        QObject scope;
+        Script(scope, {{"QMessageBox", [&](QWidget* box) {
+                            look = lookAt(box);
+                            static_cast<QMessageBox*>(box)->buttons().constFirst()->click();
+                        }}});
+        b.show();
+        EXPECT_FALSE(look.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(look.flags & Qt::CustomizeWindowHint); // the window manager is told
+        EXPECT_EQ(bool(look.flags & Qt::WindowCloseButtonHint), b.closeButton);
+        EXPECT_TRUE(look.oneSize);
+        EXPECT_GE(look.width, look.titleWidth);
+        EXPECT_GT(look.titleWidth, QFontMetrics(QApplication::font()).horizontalAdvance(AppTitle));
+    }
+    QProgressDialog progress;
+    progress.setWindowTitle(AppTitle);
+    MakeDialogWindow(progress);
+    EXPECT_FALSE(progress.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_GE(progress.minimumWidth(), ReadableTitleWidth(progress));
+
+    TColorMemo output;
+    ReplaceDialog find(&output, nullptr);
+    EXPECT_FALSE(find.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(find.windowFlags() & Qt::CustomizeWindowHint);
+}
+
+// A stored folder deleted since: the dialog opens in what is left of it, with no name typed.
+TEST(DesktopDialogs, OpenDialogStartsInTheNearestFolderThatExists) {
+    QTemporaryDir scratch;
+    const QString kept = QDir(scratch.path()).filePath("kept");
+    ASSERT_TRUE(QDir().mkpath(kept));
+    QFile plain(QDir(scratch.path()).filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const struct {
+        QString stored, opens;
+    } cases[] = {
+        {kept, kept},
+        {kept + "/gone", kept},
+        {kept + "/gone/deeper/", kept},
+        {plain.fileName(), scratch.path()},
+        {"", QDir::homePath()},
+        {"relative/gone", QDir::homePath()},
+        {"c:\\", QDir::homePath()},
+    };
+    Desktop desktop;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_EQ(NearestExistingFolder(c.stored), c.opens);
+    }
+    QString folder, name = "unset";
+    QObject scope;
+    Script(scope, {{"QFileDialog", [&](QWidget* d) {
+                        folder = static_cast<QFileDialog*>(d)->directory().path();
+                        name = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                        static_cast<QDialog*>(d)->reject();
+                    }}});
+    EXPECT_EQ(desktop.ChooseOpenFile(nullptr, kept + "/gone"), "");
+    EXPECT_EQ(folder, kept);
+    EXPECT_EQ(name, "");
 }
 
 TEST(DesktopDialogs, OpenTakesTheTypedNameWhateverItsExtension) {

@@ -21,6 +21,7 @@ public:
     std::deque<QString> OpenAnswers, SaveAnswers;
     std::deque<bool> AskAnswers;
     bool OpenUrlResult = true;
+    QString Missing; // what MissingOpener() answers
 
     QStringList Asked, Informed, Warned, Errors;
     QList<QUrl> Opened;
@@ -50,6 +51,7 @@ public:
         Opened << url;
         return OpenUrlResult;
     }
+    QString MissingOpener() const override { return Missing; }
 
 private:
     static QString Take(std::deque<QString>& q) {

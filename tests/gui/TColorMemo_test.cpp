@@ -1,5 +1,6 @@
 // The colouring edit control on screen: colours of a converted page, the repaint triggers, hot
 // spots, and the painter's queries over wrapped rows and long documents.
+#include "ColMemo/qt/QtColor.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "ColMemo/qt/TMemoQueries.h"
 #include "app/PaneCodec.h"
@@ -140,6 +141,73 @@ TEST_F(ColorMemo, ConvertedPageShowsTagsRedAndTheNameNavy) {
     const TLook Plain = Look(Image, CellsOf(QStringLiteral("Some plain words")));
     EXPECT_GT(Plain.Black, 20);
     EXPECT_EQ(Plain.Red + Plain.Navy, 0);
+}
+
+// The ink of a stretch of text: its pixel that stands out most from the pane.
+QColor Ink(const QImage& Image, const QRect& Rect, const QColor& Base) {
+    QColor Best = Base;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            if (const QColor C = Image.pixelColor(x, y);
+                ContrastRatio(C, Base) > ContrastRatio(Best, Base))
+                Best = C;
+    return Best;
+}
+
+QPalette PaneOf(const char* Base, const char* Text, const char* Highlight) {
+    QPalette P = QApplication::palette();
+    for (const QPalette::ColorGroup G : {QPalette::Active, QPalette::Inactive}) {
+        P.setColor(G, QPalette::Base, QColor(QLatin1String(Base)));
+        P.setColor(G, QPalette::Text, QColor(QLatin1String(Text)));
+        P.setColor(G, QPalette::Highlight, QColor(QLatin1String(Highlight)));
+        P.setColor(G, QPalette::HighlightedText, QColor(QLatin1String(Text)));
+    }
+    return P;
+}
+
+TEST_F(ColorMemo, RuleColoursReadOnLightAndDarkPanes) {
+    struct TCase {
+        const char* What;
+        QPalette Palette;
+        bool Dark;
+    };
+    const TCase Cases[] = {
+        {"white pane", PaneOf("#ffffff", "#000000", "#308cc6"), false},
+        {"Adwaita dark", PaneOf("#242424", "#ffffff", "#1c71d8"), true},
+        {"Breeze dark", PaneOf("#1b1e20", "#fcfcfc", "#3daee9"), true},
+        {"black pane", PaneOf("#000000", "#d0d0d0", "#5e81ac"), true},
+    };
+    Memo.setPlainText(ConvertedPage());
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Memo.setPalette(Case.Palette);
+        const QColor Base = Case.Palette.color(QPalette::Base);
+        const QImage Image = Shown();
+        for (const auto& [Text, Rule] :
+             {std::pair{"<meta name=", clRed}, std::pair{"Ozmer Tavik", clNavy},
+              std::pair{"OZMER TAVIK", clNavy}}) {
+            SCOPED_TRACE(Text);
+            const QColor Stored = ToQColor(Rule, Case.Palette);
+            const QColor Drawn = Ink(Image, CellsOf(QString::fromLatin1(Text)), Base);
+            if (!Case.Dark) {
+                EXPECT_EQ(Drawn, Stored); // exactly as the layout sets it
+                continue;
+            }
+            EXPECT_GE(ContrastRatio(Drawn, Base), 4.5) << Drawn.name().toStdString();
+            EXPECT_NEAR(Drawn.hslHue(), Stored.hslHue(), 8) << Drawn.name().toStdString();
+            EXPECT_GE(Drawn.lightness(), Stored.lightness()); // never darker
+        }
+        // The rules keep their colours; only the drawing changes.
+        EXPECT_EQ(Memo.ColorRules().Rule(0).DefKeyColor, clRed);
+        EXPECT_EQ(Memo.ColorRules().Rule(1).DefKeyColor, clNavy);
+
+        // A found text is selected: the palette's highlight shows through the key colours.
+        const int At = static_cast<int>(Memo.toPlainText().indexOf(QStringLiteral("<title>")));
+        Memo.SetSelStart(Memo.CrLfFromDoc(At));
+        Memo.SetSelLength(7);
+        EXPECT_GT(Look(Shown(), Cells(At, At + 7)).Highlight, 20);
+        Memo.SetSelStart(0);
+    }
 }
 
 TEST_F(ColorMemo, SelectedPartOfATagShowsTheSelectionColours) {

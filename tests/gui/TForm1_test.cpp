@@ -55,9 +55,9 @@ TEST_F(MainWindowTest, LayoutAsDesigned) {
     EXPECT_EQ(form->Panel1->height(), 20);
     EXPECT_EQ(form->Splitter1->handleWidth(), 3);
 
-    // Tab order: the source pane, the bar's buttons in their order, the result pane.
-    QWidget* expected[] = {form->input, form->Button1, form->bCopy, form->SaveB,
-                           form->OpenF, form->Preview, form->output};
+    // Tab order: the source pane, the bar's buttons in their order, the result pane, the link.
+    QWidget* expected[] = {form->input,   form->Button1, form->bCopy,  form->SaveB, form->OpenF,
+                           form->Preview, form->output,  form->Label1, form->input};
     const auto nextTabStop = [](QWidget* w) {
         do
             w = w->nextInFocusChain();
@@ -275,9 +275,15 @@ TEST_F(MainWindowTest, KeysInThePanes) {
         const char* typed; // what the pane gained at its end
     } cases[] = {
         {"Tab leaves the source pane", form->input, Qt::Key_Tab, {}, "\t", form->Button1, ""},
-        {"Shift+Tab leaves it backwards", form->input, Qt::Key_Backtab, Qt::ShiftModifier, "",
-         form->output, ""},
-        {"Tab leaves the result pane", form->output, Qt::Key_Tab, {}, "\t", form->input, ""},
+        {"Shift+Tab leaves it backwards, to the link", form->input, Qt::Key_Backtab,
+         Qt::ShiftModifier, "", form->Label1, ""},
+        {"Tab leaves the result pane for the link",
+         form->output,
+         Qt::Key_Tab,
+         {},
+         "\t",
+         form->Label1,
+         ""},
         {"Shift+Tab from the result pane", form->output, Qt::Key_Backtab, Qt::ShiftModifier, "",
          form->Preview, ""},
         {"Ctrl+Tab types a tab", form->input, Qt::Key_Tab, Qt::ControlModifier, "\t", form->input,

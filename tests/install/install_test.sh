@@ -75,7 +75,8 @@ desktop-file-validate "$entry" >"$work/validate.log" 2>&1 || true
 value() { sed -n "s/^$1=//p" "$entry"; }
 exec_program=$(value Exec | cut -d' ' -f1)
 [ -x "$prefix/$bindir/$exec_program" ] || fail "Exec names '$exec_program', which is not installed"
-[ "$(value Exec)" = "$exec_program %f" ] || fail "Exec does not take one file: $(value Exec)"
+[ "$(value Exec)" = "$exec_program --open %f" ] ||
+    fail "Exec does not hand one file over with --open: $(value Exec)"
 [ -f "$prefix/$datadir/icons/hicolor/scalable/apps/$(value Icon).svg" ] ||
     fail "Icon names '$(value Icon)', which is not in the hicolor theme"
 for type in text/plain text/html; do
@@ -143,6 +144,11 @@ done
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-dejavu-core; do
     echo "$depends" | grep -qx "$needed" || fail "Depends lacks $needed: $(field Depends)"
+done
+names() { field "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//'; }
+for wanted in Recommends:xdg-utils Recommends:qt6-wayland Suggests:bash-completion; do
+    names "${wanted%%:*}" | grep -qx "${wanted#*:}" ||
+        fail "${wanted%%:*} lacks ${wanted#*:}: $(field "${wanted%%:*}")"
 done
 echo "ok: the package's files and control fields"
 

@@ -49,6 +49,8 @@ QFont PrinterFont(const QPlainTextEdit& pane) {
     const double points =
         font.pixelSize() > 0 ? font.pixelSize() * 72.0 / pane.logicalDpiY() : font.pointSizeF();
     font.setPointSize(std::max(1, qRound(points)));
+    // A listing of source: "ff" in "#ffffff" stays two letters, never a ligature glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

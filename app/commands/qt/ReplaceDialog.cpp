@@ -32,6 +32,9 @@ ReplaceDialog::ReplaceDialog(TColorMemo* output, QWidget* parent)
     : QDialog(parent), FOutput(output) {
     setObjectName(QStringLiteral("Repl1"));
     setWindowTitle(tr("Replace"));
+    // A dialog window: no minimize or maximize button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
 
     FFindBox = new QLineEdit(this);
