@@ -1,7 +1,7 @@
 // The main window: source pane, result pane, button bar, and the ways files come in and go out.
 #pragma once
 
-#include "app/AppFiles.h"
+#include "app/desktop/qt/AppFiles.h"
 #include "app/files/FileText.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 // Program entry: the application, its icon, and the main window.
-#include "app/Desktop.h"
-#include "app/FileSizeSignal.h"
 #include "app/TForm1.h"
+#include "app/desktop/FileSizeSignal.h"
+#include "app/desktop/qt/Desktop.h"
 
 #include <QApplication>
 #include <QIcon>

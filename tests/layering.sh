@@ -14,8 +14,13 @@ ColMemo|text ColMemo
 app/layout|text ColMemo app/layout
 cli|text app/files app/convert cli
 ColMemo/qt|Q text ColMemo ColMemo/qt
-app/commands/qt|Q text app/files app/convert app/commands app/commands/qt ColMemo ColMemo/qt
-app|Q text app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app'
+app/desktop|app/desktop
+app/recovery|app/recovery
+app/panes/qt|Q text app/files app/convert app/panes/qt
+app/desktop/qt|Q app/desktop/qt
+app/recovery/qt|Q text app/files app/convert app/panes/qt app/recovery app/recovery/qt
+app/commands/qt|Q text app/files app/convert app/commands app/commands/qt app/panes/qt ColMemo ColMemo/qt
+app|Q text app/files app/convert app/commands app/commands/qt app/layout app/panes/qt app/desktop app/desktop/qt app/recovery app/recovery/qt ColMemo ColMemo/qt app'
 
 status=0
 echo "$rules" | while IFS='|' read -r folder allowed; do

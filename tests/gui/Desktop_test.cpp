@@ -1,8 +1,8 @@
 // The real desktop's dialogs, driven as a user would: the Yes/No question, the Save dialog's
 // question before replacing a file, names typed into the Open dialog, and the title of every box.
-#include "app/Desktop.h"
+#include "app/desktop/qt/Desktop.h"
 
-#include "app/AppTitle.h"
+#include "app/desktop/qt/AppTitle.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // with the faults that must lose nothing.
 #include "MainWindowFixture.h"
 
-#include "app/FileSizeSignal.h"
-#include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/FileSizeSignal.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,10 +2,10 @@
 // it, and that a window which did not end normally gets its page back.
 #include "MainWindowFixture.h"
 
-#include "app/RecoveryFile.h"
-#include "app/RecoveryRecord.h"
-#include "app/RecoverySchedule.h"
-#include "app/TextSnapshot.h"
+#include "app/recovery/RecoverySchedule.h"
+#include "app/recovery/qt/RecoveryFile.h"
+#include "app/recovery/qt/RecoveryRecord.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

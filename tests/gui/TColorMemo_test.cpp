@@ -2,9 +2,9 @@
 // spots, and the painter's queries over wrapped rows and long documents.
 #include "ColMemo/qt/TColorMemo.h"
 #include "ColMemo/qt/TMemoQueries.h"
-#include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The main window: layout, settings, the convert button, the close question.
 #include "MainWindowFixture.h"
 
-#include "app/PaneCodec.h"
-#include "app/WindowPlacement.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/qt/WindowPlacement.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QClipboard>

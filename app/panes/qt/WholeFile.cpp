@@ -1,5 +1,5 @@
 // Reading a whole file, with the checks that keep the window from waiting for ever.
-#include "app/WholeFile.h"
+#include "app/panes/qt/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

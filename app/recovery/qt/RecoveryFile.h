@@ -4,9 +4,9 @@
 // beside it while the window runs.
 #pragma once
 
-#include "app/RecoveryRecord.h"
-#include "app/RecoverySchedule.h"
-#include "app/TextSnapshot.h"
+#include "app/recovery/RecoverySchedule.h"
+#include "app/recovery/qt/RecoveryRecord.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QLockFile>
 #include <QObject>

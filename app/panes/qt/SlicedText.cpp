@@ -1,5 +1,5 @@
 // Sliced filling of a pane's document.
-#include "app/SlicedText.h"
+#include "app/panes/qt/SlicedText.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // Writing the copy costs the user interface only the copy of the pane's text, taken in slices
 // between events; encoding and writing run on a worker thread, one write at a time.
-#include "app/RecoveryFile.h"
+#include "app/recovery/qt/RecoveryFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // A short text head (one "key=value" a line, values percent-encoded), an empty line, then the
 // page's bytes, whose length the head states so that a copy cut short is never offered.
-#include "app/RecoveryRecord.h"
+#include "app/recovery/qt/RecoveryRecord.h"
 
-#include "app/PaneCodec.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QList>
 #include <QUrl>
