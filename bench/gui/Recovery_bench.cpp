@@ -95,7 +95,7 @@ void BM_RecoveryWriteCopy(benchmark::State& state) {
     QTemporaryDir dir;
     QTextDocument doc(Page(TenMegabytes));
     const QString raw = doc.toRawText();
-    RecoveryState s;
+    PageState s;
     s.Encoding = state.range(0) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     s.FileName = dir.filePath("page.html");
     for (auto _ : state) {

@@ -10,7 +10,7 @@
 
 namespace scrivlet {
 
-bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& progress,
+bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& progress,
                  qsizetype sliceSize) {
     if (text.size() <= sliceSize) {
         pane.setPlainText(text);

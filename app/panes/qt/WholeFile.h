@@ -1,10 +1,12 @@
-// Reading a whole file into memory, for a pane: only regular files of a size a pane can hold.
+// Whole files for a pane: read into memory (only regular files of a size a pane can hold),
+// and written in one step that never leaves a cut-off file behind.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "app/panes/qt/Progress.h"
 
-#include <functional>
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
 
 namespace scrivlet {
 
@@ -20,11 +22,14 @@ struct WholeFile {
     bool Ok() const { return ErrorString.isEmpty() && !CalledOff; }
 };
 
-// Told how far a long read is, in thousandths; returns false to call the read off.
-using ReadProgress = std::function<bool(int permille)>;
-
 // Reads in slices, so a slow read shows its progress and can be called off; progress is
 // called only for a file larger than one slice.
-WholeFile ReadWholeFile(const QString& fileName, const ReadProgress& progress);
+WholeFile ReadWholeFile(const QString& fileName, const Progress& progress);
+
+// Writes the bytes aside and then puts them in the file's place, so an existing file keeps
+// its content unless the whole write succeeds; returns the system's reason when it fails,
+// empty when written. `permissions`, when given, are set on the new file.
+QString WriteWholeFile(const QString& fileName, const QByteArray& bytes,
+                       QFileDevice::Permissions permissions = {});
 
 } // namespace scrivlet
