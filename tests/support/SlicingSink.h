@@ -1,5 +1,5 @@
-// A sink that hands its input on in slices of three bytes, so line breaks, references and
-// characters fall across pieces.
+// A sink that hands its input on in slices (three bytes unless told), so line breaks,
+// references and characters fall across pieces.
 #pragma once
 
 #include "app/convert/ByteSink.h"
@@ -11,14 +11,15 @@ namespace scrivlet {
 
 class SlicingSink : public ByteSink {
 public:
-    explicit SlicingSink(std::string& out) : Out(out) {}
+    explicit SlicingSink(std::string& out, std::size_t step = 3) : Out(out), Step(step) {}
     void Write(const char* data, std::size_t size) override {
-        for (std::size_t i = 0; i < size; i += 3)
-            Out.append(data + i, std::min<std::size_t>(3, size - i));
+        for (std::size_t i = 0; i < size; i += Step)
+            Out.append(data + i, std::min(Step, size - i));
     }
 
 private:
     std::string& Out;
+    std::size_t Step;
 };
 
 } // namespace scrivlet
