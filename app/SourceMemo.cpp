@@ -2,7 +2,7 @@
 #include "app/SourceMemo.h"
 
 #include "ColMemo/qt/MemoKeys.h"
-#include "app/ClipboardMark.h"
+#include "app/desktop/qt/ClipboardMark.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

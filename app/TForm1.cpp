@@ -3,25 +3,25 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/AppTitle.h"
-#include "app/ClipboardMark.h"
-#include "app/Desktop.h"
-#include "app/PaneCodec.h"
-#include "app/RecoveryFile.h"
-#include "app/SettingsFile.h"
-#include "app/SlicedText.h"
 #include "app/SourceMemo.h"
-#include "app/WholeFile.h"
-#include "app/WindowPlacement.h"
-#include "app/commands/qt/BusyCursor.h"
 #include "app/commands/qt/MarkupMenu.h"
-#include "app/commands/qt/PaneText.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
+#include "app/desktop/qt/AppTitle.h"
+#include "app/desktop/qt/ClipboardMark.h"
+#include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/DialogWindow.h"
 #include "app/desktop/qt/LinkLabel.h"
+#include "app/desktop/qt/SettingsFile.h"
+#include "app/desktop/qt/WindowPlacement.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/panes/qt/BusyCursor.h"
+#include "app/panes/qt/PaneCodec.h"
+#include "app/panes/qt/PaneText.h"
+#include "app/panes/qt/SlicedText.h"
+#include "app/panes/qt/WholeFile.h"
+#include "app/recovery/qt/RecoveryFile.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +38,6 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -67,6 +66,10 @@ QString Native(const QString& path) {
 
 QString FolderOf(const QString& fileName) {
     return QFileInfo(fileName).absolutePath();
+}
+
+QString FileCaption(const QString& fileName) {
+    return Native(QCoreApplication::applicationFilePath()) + QLatin1Char(' ') + fileName;
 }
 
 // Progress of a long load or conversion, in a box of the window's own.
@@ -106,7 +109,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(AppTitle);
+    PageState none;
+    none.Caption = AppTitle;
+    SetCurrentPage(none);
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     auto* central = new QWidget(this);
@@ -239,7 +244,9 @@ void TForm1::ReadSettings() {
     move(s.Geometry.topLeft());
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
-    SaveFolder = s.SaveFolder;
+    PageState page = Page;
+    page.Folder = s.SaveFolder;
+    SetCurrentPage(page);
 }
 
 void TForm1::WriteSettings() {
@@ -250,7 +257,7 @@ void TForm1::WriteSettings() {
     s.Geometry = PlaceToStore(frameGeometry(), StoredPosition,
                               WindowPositionKnown(QGuiApplication::platformName()));
     s.OpenFolder = OpenFolder;
-    s.SaveFolder = SaveFolder;
+    s.SaveFolder = Page.Folder;
     SettingsFile file(FFiles.Settings);
     // A settings file that cannot be written must not keep the window from closing.
     if (!file.Write(s))
@@ -262,9 +269,8 @@ void TForm1::FormCreate() {
     ReadSettings();
 
     setAcceptDrops(true);
-    Recovery = std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] {
-        return RecoveryState{ResultEncoding, SaveFileName, SaveFolder, windowTitle()};
-    });
+    Recovery =
+        std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] { return Page; });
     // A file named on the command line replaces a recovered page, whose copy is then left for
     // the next start.
     if (OfferRecoveredPage() && CommandLineKind() != FileKind::Other)
@@ -347,20 +353,25 @@ FileKind TForm1::CommandLineKind() const {
 
 void TForm1::LoadCommandLineFile() {
     const QString arg = Arguments.constFirst();
+    PageState page;
     switch (CommandLineKind()) {
     case FileKind::Text:
         if (!LoadFileInto(arg, input))
             return;
         Button1Click();
-        ShowFileInCaption(arg);
-        SaveFolder = FolderOf(arg);
+        page = Page;
+        page.Caption = FileCaption(arg);
+        page.Folder = FolderOf(arg);
+        SetCurrentPage(page);
         break;
     case FileKind::Page:
         if (!LoadFileInto(arg, output))
             return;
-        ShowFileInCaption(arg);
-        SaveFolder = FolderOf(arg);
-        SaveFileName = QFileInfo(arg).fileName();
+        page = Page;
+        page.Caption = FileCaption(arg);
+        page.Folder = FolderOf(arg);
+        page.FileName = QFileInfo(arg).fileName();
+        SetCurrentPage(page);
         EnableResultButtons();
         break;
     case FileKind::Other:
@@ -405,8 +416,11 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     pane->document()->setModified(false);
-    if (pane == output)
-        ResultEncoding = encoding;
+    if (pane == output) {
+        PageState page = Page;
+        page.Encoding = encoding;
+        SetCurrentPage(page);
+    }
     return true;
 }
 
@@ -433,7 +447,9 @@ void TForm1::OpenFClick() {
     if (!LoadFileInto(name, input))
         return;
     OpenFolder = FolderOf(name);
-    ShowFileInCaption(name);
+    PageState page = Page;
+    page.Caption = FileCaption(name);
+    SetCurrentPage(page);
 }
 
 void TForm1::Button1Click() {
@@ -464,7 +480,9 @@ void TForm1::Button1Click() {
         c.insertText(PaneFromBytes(PromotionalLine()));
     }
     output->document()->setModified(true);
-    ResultEncoding = TextEncoding::Windows1252;
+    PageState converted = Page;
+    converted.Encoding = TextEncoding::Windows1252;
+    SetCurrentPage(converted);
     EnableResultButtons();
 }
 
@@ -482,7 +500,7 @@ void TForm1::SaveClose() {
 }
 
 void TForm1::SaveBClick() {
-    const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
+    const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
     SaveClose();
     if (name.isEmpty())
         return;
@@ -491,9 +509,11 @@ void TForm1::SaveBClick() {
         output->document()->setModified(true);
         return;
     }
-    SaveFolder = FolderOf(name);
-    SaveFileName = name;
-    ShowFileInCaption(name);
+    PageState page = Page;
+    page.Folder = FolderOf(name);
+    page.FileName = name;
+    page.Caption = FileCaption(name);
+    SetCurrentPage(page);
 }
 
 void TForm1::PreviewClick() {
@@ -533,29 +553,17 @@ void TForm1::HelpRequested() {
 bool TForm1::WriteResultFile(const QString& fileName) {
     // The raw text: plain-text export would turn no-break spaces into blanks.
     const QString text = PaneText(*output->document());
-    const QByteArray data = FileBytesFromPane(text, ResultEncoding);
-    QSaveFile file(fileName);
-    // Unbuffered: a failure while the buffer is flushed at commit() goes unnoticed there, and
-    // the cut-off file would replace the old one.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // A short write reports no error of its own; the next write meets it and gives the reason
-    // (a full disk, a file-size limit).
-    for (qint64 done = 0; ok && done < data.size();) {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        ok = n > 0;
-        done += n;
-    }
-    if (ok && file.commit())
+    const QString reason = WriteWholeFile(fileName, FileBytesFromPane(text, Page.Encoding));
+    if (reason.isEmpty())
         return true;
-    const QString reason = file.errorString();
-    file.cancelWriting();
     FDesktop->ReportError(this,
                           QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
     return false;
 }
 
-void TForm1::ShowFileInCaption(const QString& fileName) {
-    setWindowTitle(Native(QCoreApplication::applicationFilePath()) + QLatin1Char(' ') + fileName);
+void TForm1::SetCurrentPage(const PageState& page) {
+    Page = page;
+    setWindowTitle(Page.Caption);
 }
 
 void TForm1::WMDropFiles(const QString& fileName) {
@@ -574,9 +582,11 @@ void TForm1::WMDropFiles(const QString& fileName) {
     case FileKind::Other:
         return;
     }
-    ShowFileInCaption(fileName);
-    SaveFolder = FolderOf(fileName);
-    SaveFileName = fileName;
+    PageState page = Page;
+    page.Caption = FileCaption(fileName);
+    page.Folder = FolderOf(fileName);
+    page.FileName = fileName;
+    SetCurrentPage(page);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -595,7 +605,7 @@ void TForm1::dropEvent(QDropEvent* e) {
 void TForm1::closeEvent(QCloseEvent* e) {
     if (output->document()->isModified() &&
         FDesktop->Ask(this, QStringLiteral("Save, then Exit?"))) {
-        const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
+        const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
         SaveClose();
         // Only a failed write keeps the window open: the page would be lost.
         if (!name.isEmpty() && !WriteResultFile(name)) {
@@ -627,17 +637,17 @@ bool TForm1::OfferRecoveredPage() {
         Recovery->Discard();
         return false;
     }
-    if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->Encoding),
+    if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->State.Encoding),
                              QStringLiteral("Restoring the unsaved page"))) {
         Recovery->LeaveForLater();
         return false;
     }
-    ResultEncoding = left->Encoding;
-    SaveFileName = left->FileName;
-    if (!left->Folder.isEmpty())
-        SaveFolder = left->Folder;
-    if (!left->Title.isEmpty())
-        setWindowTitle(left->Title);
+    PageState page = left->State;
+    if (page.Folder.isEmpty())
+        page.Folder = Page.Folder;
+    if (page.Caption.isEmpty())
+        page.Caption = Page.Caption;
+    SetCurrentPage(page);
     output->document()->setModified(true);
     EnableResultButtons();
     return true;

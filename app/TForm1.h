@@ -1,9 +1,9 @@
 // The main window: source pane, result pane, button bar, and the ways files come in and go out.
 #pragma once
 
-#include "app/AppFiles.h"
+#include "app/desktop/qt/AppFiles.h"
 #include "app/files/FileKind.h"
-#include "app/files/FileText.h"
+#include "app/panes/qt/PageState.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -57,15 +57,12 @@ public:
     // Writes the result pane, in the encoding its page came in, to the file. False (with the
     // message shown) when it cannot be written; an existing file then keeps its content.
     bool WriteResultFile(const QString& fileName);
-    void ShowFileInCaption(const QString& fileName);
     void SaveClose();
 
-    // The dialogs' presets.
+    // The Open dialog's preset.
     QString OpenFolder;
-    QString SaveFolder;
-    QString SaveFileName;
-
-    TextEncoding ResultEncoding = TextEncoding::Windows1252;
+    // The page in the result pane; SetCurrentPage changes it.
+    PageState Page;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +85,9 @@ private:
     // it cannot be read or is no text.
     bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);
     void EnableResultButtons();
+    // The one place the current page changes: the caption shows it; the Save dialog and the
+    // recovery copy take it from here.
+    void SetCurrentPage(const PageState& page);
     // Replaces a pane's text; a large text shows progress and can be called off, leaving the
     // pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);

@@ -3,6 +3,7 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/files/FileText.h"
+#include "tests/support/SlicingSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,20 +13,6 @@
 using namespace scrivlet;
 
 namespace {
-
-// Cuts every piece into slices of Step bytes, so line breaks and references fall across pieces.
-class SlicingSink : public ByteSink {
-public:
-    SlicingSink(std::string& out, std::size_t step) : Out(out), Step(step) {}
-    void Write(const char* data, std::size_t size) override {
-        for (std::size_t i = 0; i < size; i += Step)
-            Out.append(data + i, size - i < Step ? size - i : Step);
-    }
-
-private:
-    std::string& Out;
-    std::size_t Step;
-};
 
 void Check(bool ok) {
     if (!ok)

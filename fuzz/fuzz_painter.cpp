@@ -1,9 +1,9 @@
 // Fuzzes the key painter through the fake edit control of the painter's tests: any text,
 // wrapped, scrolled and selected anyhow, painted whole and by the caret's line. The runs must
 // keep their invariant and every drawn text must lie inside the control's text.
-#include "../tests/core/FakeEdit.h"
 #include "ColMemo/KeyPainter.h"
 #include "app/layout/ResultPaneRules.h"
+#include "tests/support/FakeEdit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,49 +1,81 @@
 #!/bin/sh
-# Fails on an include that runs against the layers. Each folder of the programs may include
-# only the folders below it; Qt headers only in qt/ folders and in the program (app/'s top).
-# Usage: layering.sh SOURCE_DIR
+# Fails on an include that runs against the layers, and on a source file in a folder that no
+# target names. The rules come from the build (cmake/Layering.cmake): a folder may include the
+# folders of the targets its target links, and Qt's headers only when it links Qt; the top of
+# a folder beneath app/ or ColMemo/ never includes Qt (that goes in its qt/ folder).
+# Usage: layering.sh SOURCE_DIR RULES_FILE
 set -u
 cd "$1" || exit 2
+rules=$2
+[ -r "$rules" ] || { echo "no rules file $rules"; exit 2; }
 
-# folder|what its files may include ("Q" stands for Qt's headers)
-rules='text|text
-app/files|text app/files
-app/convert|text app/files app/convert
-app/commands|text app/files app/convert app/commands
-ColMemo|text ColMemo
-app/layout|text ColMemo app/layout
-cli|text app/files app/convert cli
-ColMemo/qt|Q text ColMemo ColMemo/qt
-app/commands/qt|Q text app/files app/convert app/commands app/commands/qt ColMemo ColMemo/qt
-app/desktop/qt|Q text app/files ColMemo ColMemo/qt app/desktop/qt
-app|Q text app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app app/desktop/qt'
-
-status=0
-echo "$rules" | while IFS='|' read -r folder allowed; do
-    for file in "$folder"/*.h "$folder"/*.cpp; do
-        [ -f "$file" ] || continue
-        grep -n -E '^#include [<"]' "$file" | while IFS= read -r line; do
-            header=$(echo "$line" | sed -E 's/^[0-9]+:#include [<"]([^>"]*)[>"].*/\1/')
-            case "$line" in
-            *'#include <Q'*) where=Q ;;
-            *'#include <'*) continue ;;
-            *) where=${header%/*} ;;
-            esac
-            [ "$where" = "$header" ] && where=.
-            ok=no
-            for a in $allowed; do
-                [ "$a" = "$where" ] && ok=yes
-            done
-            if [ $ok = no ]; then
-                echo "$file:${line%%:*}: includes $header, which $folder/ may not use"
-                echo x >>"${TMPDIR:-/tmp}/layering.$$"
-            fi
-        done
-    done
-done
-if [ -e "${TMPDIR:-/tmp}/layering.$$" ]; then
-    rm -f "${TMPDIR:-/tmp}/layering.$$"
-    exit 1
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | sort -u)
+else
+    files=$(find . -path './build*' -prune -o -path ./.git -prune -o \
+        \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort)
 fi
-echo "every include runs with the layers"
-exit $status
+
+{
+    echo "$files" | sed 's/^/@file /'
+    echo "$files" | tr '\n' '\0' | xargs -0 grep -Hn -E '^#include [<"]'
+} | awk -v rules="$rules" '
+BEGIN {
+    while ((getline line < rules) > 0) {
+        split(line, p, "|")
+        allowed[p[1]] = allowed[p[1]] " " p[2] " "
+    }
+}
+function folder(f) {
+    if (f !~ /\//)
+        return "."
+    sub(/\/[^\/]*$/, "", f)
+    return f
+}
+/^@file / {
+    f = substr($0, 7)
+    if (!(folder(f) in allowed)) {
+        print f ": in " folder(f) "/, which no target names: give the folder a target"
+        bad = 1
+    }
+    next
+}
+{
+    match($0, /^[^:]*:[0-9]+:/)
+    at = substr($0, 1, RLENGTH - 1)
+    line = substr($0, RLENGTH + 1)
+    f = at
+    sub(/:[0-9]+$/, "", f)
+    d = folder(f)
+    if (!(d in allowed))
+        next
+    if (line ~ /^#include </) {
+        if (line !~ /^#include <Q/)
+            next
+        where = "Q"
+        header = line
+        sub(/^#include </, "", header)
+        sub(/>.*/, "", header)
+        if (d ~ /^(app|ColMemo)\// && d !~ /\/qt$/) {
+            print at ": includes " header ", a Qt header, outside a qt/ folder"
+            bad = 1
+            next
+        }
+    } else {
+        header = line
+        sub(/^#include "/, "", header)
+        sub(/".*/, "", header)
+        where = folder(header)
+        if (where == ".")
+            next
+    }
+    if (index(allowed[d], " " where " "))
+        next
+    print at ": includes " header ", which " d "/ may not use"
+    bad = 1
+}
+END {
+    if (bad)
+        exit 1
+    print "every include runs with the layers"
+}'

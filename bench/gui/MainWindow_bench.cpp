@@ -2,10 +2,10 @@
 // page (drop), each until the pane has painted; loading is set against
 // QPlainTextEdit::setPlainText of the same text alone.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
-#include "app/PaneCodec.h"
 #include "app/TForm1.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/qt/Desktop.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 // pane's text, in slices, against one copy in one go), the encoding and QSaveFile write that
 // run on a worker thread, and a keystroke on that page with and without copies being kept.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
-#include "app/RecoveryFile.h"
 #include "app/TForm1.h"
-#include "app/TextSnapshot.h"
+#include "app/desktop/qt/Desktop.h"
+#include "app/recovery/qt/RecoveryFile.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,7 +95,7 @@ void BM_RecoveryWriteCopy(benchmark::State& state) {
     QTemporaryDir dir;
     QTextDocument doc(Page(TenMegabytes));
     const QString raw = doc.toRawText();
-    RecoveryState s;
+    PageState s;
     s.Encoding = state.range(0) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     s.FileName = dir.filePath("page.html");
     for (auto _ : state) {

@@ -3,8 +3,8 @@
 // result pane's rules. A mismatch writes NAME.runs.new beside the page with the runs painted;
 // scripts/update-golden.sh promotes such files once they are checked.
 #include "ColMemo/KeyPainter.h"
-#include "FakeEdit.h"
 #include "app/layout/ResultPaneRules.h"
+#include "tests/support/FakeEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the key painter against a fake edit control and a recording drawing surface.
 #include "ColMemo/KeyPainter.h"
-#include "FakeEdit.h"
 #include "app/layout/ResultPaneRules.h"
+#include "tests/support/FakeEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The convert command over the two panes.
 #include "app/convert/MakePage.h"
 
-#include "SlicingSink.h"
+#include "tests/support/SlicingSink.h"
 
 #include <gtest/gtest.h>
 

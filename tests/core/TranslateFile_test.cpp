@@ -6,7 +6,7 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
 
-#include "SlicingSink.h"
+#include "tests/support/SlicingSink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "MainWindowFixture.h"
 
 #include "ColMemo/qt/QtColor.h"
-#include "app/PaneCodec.h"
-#include "app/WindowPlacement.h"
+#include "app/ProgramIcon.h"
 #include "app/convert/MakePage.h"
-#include "app/desktop/qt/ProgramIcon.h"
+#include "app/desktop/qt/WindowPlacement.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QIcon>
 #include <QImage>
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, FileHandedOverByTheDesktopEntryLoadsWhateverItsName) {
         if (c.source == nullptr) {
             EXPECT_EQ(form->input->toPlainText(), "");
             EXPECT_EQ(form->output->toPlainText(), "<html>\n</html>\n");
-            EXPECT_EQ(form->SaveFileName, c.file);
+            EXPECT_EQ(form->Page.FileName, c.file);
             continue;
         }
         EXPECT_EQ(form->input->toPlainText(), QString::fromUtf8(c.source));

@@ -1,10 +1,10 @@
 // The real desktop's dialogs, driven as a user would: the Yes/No question, the Save dialog's
 // question before replacing a file, names typed into the Open dialog, and the title of every box.
-#include "app/Desktop.h"
+#include "app/desktop/qt/Desktop.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/AppTitle.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/DialogWindow.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // every state after the click must be those of a small conversion.
 #include "MainWindowFixture.h"
 
-#include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // with the faults that must lose nothing.
 #include "MainWindowFixture.h"
 
-#include "app/FileSizeSignal.h"
-#include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/FileSizeSignal.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,13 +50,13 @@ TEST_F(MainWindowTest, OpenFileLoadsSourceAndMovesOpenFolder) {
     WriteBytes("noext", "line one\nline two\r");
     Desk->OpenAnswers.push_back(Path("noext"));
     auto form = MakeWindow();
-    const QString saveFolderBefore = form->SaveFolder;
+    const QString saveFolderBefore = form->Page.Folder;
     form->OpenFClick();
     EXPECT_EQ(form->input->toPlainText(), "line one\nline two\n");
     EXPECT_EQ(form->OpenFolder, Scratch.path());
     EXPECT_EQ(form->windowTitle(), Caption(Path("noext")));
-    EXPECT_EQ(form->SaveFolder, saveFolderBefore);
-    EXPECT_EQ(form->SaveFileName, "");
+    EXPECT_EQ(form->Page.Folder, saveFolderBefore);
+    EXPECT_EQ(form->Page.FileName, "");
     EXPECT_EQ(Desk->LastOpenFolder, QDir::homePath());
 
     form->OpenFClick(); // cancelled: nothing changes
@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
     Drop(*form, {Path("a.TXT"), Path("b.shtml")});
     EXPECT_EQ(form->input->toPlainText(), "dropped text");
     EXPECT_EQ(form->output->toPlainText(), "");
-    EXPECT_EQ(form->SaveFileName, Path("a.TXT"));
-    EXPECT_EQ(form->SaveFolder, Scratch.path());
+    EXPECT_EQ(form->Page.FileName, Path("a.TXT"));
+    EXPECT_EQ(form->Page.Folder, Scratch.path());
     EXPECT_FALSE(form->SaveB->isEnabled());
 
     form->output->setPlainText("edited");
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
     EXPECT_FALSE(form->output->document()->isModified());
     EXPECT_TRUE(form->bCopy->isEnabled() && form->SaveB->isEnabled() && form->Preview->isEnabled());
     EXPECT_EQ(form->windowTitle(), Caption(Path("b.shtml")));
-    EXPECT_EQ(form->SaveFileName, Path("b.shtml"));
+    EXPECT_EQ(form->Page.FileName, Path("b.shtml"));
 }
 
 TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
@@ -95,8 +95,8 @@ TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
     Start(*form);
     EXPECT_EQ(BytesFromPane(form->output->toPlainText()), WebPageFor("Notes\r\nbody."));
     EXPECT_EQ(form->windowTitle(), Caption(Path("notes.txt")));
-    EXPECT_EQ(form->SaveFolder, Scratch.path());
-    EXPECT_EQ(form->SaveFileName, "");
+    EXPECT_EQ(form->Page.Folder, Scratch.path());
+    EXPECT_EQ(form->Page.FileName, "");
     EXPECT_TRUE(form->SaveB->isEnabled());
 
     EXPECT_EQ(Desk->Informed, QStringList{Path("notes.txt") + " Open as Web Page."});
@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
     Start(*page);
     EXPECT_EQ(page->output->toPlainText(), "<html>\n</html>\n");
     EXPECT_FALSE(page->output->document()->isModified());
-    EXPECT_EQ(page->SaveFileName, "page.htm");
-    EXPECT_EQ(page->SaveFolder, Scratch.path());
+    EXPECT_EQ(page->Page.FileName, "page.htm");
+    EXPECT_EQ(page->Page.Folder, Scratch.path());
     EXPECT_TRUE(page->Preview->isEnabled());
 
     auto other = MakeWindow({"picture.png"});
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
         EXPECT_TRUE(Desk->Errors.front().contains(c.reason)) << Desk->Errors.front().toStdString();
         EXPECT_EQ(form->input->toPlainText(), "keep me");
         EXPECT_EQ(form->windowTitle(), caption);
-        EXPECT_EQ(form->SaveFileName, "");
+        EXPECT_EQ(form->Page.FileName, "");
     }
 }
 
@@ -281,13 +281,13 @@ TEST_F(MainWindowTest, FailedWritesLoseNothing) {
     ASSERT_EQ(Desk->Errors.size(), 1);
     EXPECT_TRUE(Desk->Errors.front().contains(Path("blocker/page.htm")));
     EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_EQ(form->SaveFolder, QDir::homePath());
+    EXPECT_EQ(form->Page.Folder, QDir::homePath());
     form->PreviewClick();
     EXPECT_EQ(Desk->Errors.size(), 2);
     EXPECT_TRUE(Desk->Opened.isEmpty());
 
     // A full disk, stood in for by a file-size limit: the old file keeps its content.
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit tiny = old;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
 #include "app/TForm1.h"
+#include "app/desktop/qt/Desktop.h"
 
 #include <QApplication>
 #include <QDir>

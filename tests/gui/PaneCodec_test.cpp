@@ -1,6 +1,6 @@
 // Between pane text and Windows-1252 bytes: the vector paths must give what a plain loop over
 // the characters gives, for random texts and for bytes that come in pieces.
-#include "app/PaneCodec.h"
+#include "app/panes/qt/PaneCodec.h"
 #include "text/Windows1252.h"
 
 #include <gtest/gtest.h>

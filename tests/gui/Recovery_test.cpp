@@ -2,10 +2,11 @@
 // it, and that a window which did not end normally gets its page back.
 #include "MainWindowFixture.h"
 
-#include "app/RecoveryFile.h"
-#include "app/RecoveryRecord.h"
-#include "app/RecoverySchedule.h"
-#include "app/TextSnapshot.h"
+#include "app/desktop/FileSizeSignal.h"
+#include "app/recovery/RecoverySchedule.h"
+#include "app/recovery/qt/RecoveryFile.h"
+#include "app/recovery/qt/RecoveryRecord.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,7 +17,6 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimeZone>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -91,19 +91,19 @@ TEST(RecoveryRecordTest, KeepsPageAndStateAcrossEncodeAndDecode) {
     for (const auto& c : cases) {
         RecoveryRecord r;
         r.Time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89), QTimeZone::utc());
-        r.Encoding = c.encoding;
-        r.FileName = odd;
-        r.Folder = QStringLiteral("/home/u/my pages");
-        r.Title = QStringLiteral("x ") + odd;
+        r.State.Encoding = c.encoding;
+        r.State.FileName = odd;
+        r.State.Folder = QStringLiteral("/home/u/my pages");
+        r.State.Caption = QStringLiteral("x ") + odd;
         r.Page = PageBytes(QString(c.pane).replace('\n', QStringLiteral("\r\n")), c.encoding);
         EXPECT_EQ(r.Page, c.bytes);
         const auto back = RecoveryRecord::Decode(r.Encode());
         ASSERT_TRUE(back) << c.bytes.toStdString();
         EXPECT_EQ(back->Time, r.Time);
-        EXPECT_EQ(back->Encoding, c.encoding);
-        EXPECT_EQ(back->FileName, odd);
-        EXPECT_EQ(back->Folder, r.Folder);
-        EXPECT_EQ(back->Title, r.Title);
+        EXPECT_EQ(back->State.Encoding, c.encoding);
+        EXPECT_EQ(back->State.FileName, odd);
+        EXPECT_EQ(back->State.Folder, r.State.Folder);
+        EXPECT_EQ(back->State.Caption, r.State.Caption);
         EXPECT_EQ(back->Page, c.bytes);
         if (!c.pane.contains(QChar(0x4E2D)) || c.encoding != TextEncoding::Windows1252) {
             EXPECT_EQ(PaneFromPageBytes(back->Page, c.encoding), c.pane);
@@ -211,7 +211,7 @@ TEST(RecoveryWriteTest, AWriteCutShortKeepsTheLastCopy) {
     ASSERT_EQ(WriteRecoveryCopy(path, "old page", {}, time), "");
     // A full disk, stood in for by a file-size limit; pages below and above the write buffer.
     for (const qsizetype size : {3000, 100000}) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        IgnoreFileSizeSignal();
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit tiny = old;
@@ -265,7 +265,8 @@ protected:
             if (!f.open(QIODevice::ReadOnly))
                 continue;
             const auto r = RecoveryRecord::Decode(f.readAll());
-            pages << (r ? PaneFromPageBytes(r->Page, r->Encoding) : QStringLiteral("damaged"));
+            pages << (r ? PaneFromPageBytes(r->Page, r->State.Encoding)
+                        : QStringLiteral("damaged"));
         }
         pages.sort();
         return pages;
@@ -305,8 +306,8 @@ TEST_F(RecoveryTest, PageOfAWindowThatDidNotEndComesBackOnYes) {
     EXPECT_EQ(again->output->toPlainText(), page);
     EXPECT_TRUE(again->output->document()->isModified());
     EXPECT_TRUE(ResultButtonsEnabled(*again));
-    EXPECT_EQ(again->ResultEncoding, TextEncoding::Utf8);
-    EXPECT_EQ(again->SaveFileName, Path("page.html"));
+    EXPECT_EQ(again->Page.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(again->Page.FileName, Path("page.html"));
     EXPECT_EQ(again->windowTitle(), title);
 
     // The taken copy is this window's now: no other start is offered it.

@@ -1,7 +1,7 @@
 // Large texts put into a pane slice by slice: the same document as setPlainText, and nothing
 // changed when the work is called off.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/SlicedText.h"
+#include "app/panes/qt/SlicedText.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "ColMemo/qt/QtColor.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "ColMemo/qt/TMemoQueries.h"
-#include "app/PaneCodec.h"
 #include "app/convert/MakePage.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QImage>

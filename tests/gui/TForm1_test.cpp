@@ -1,9 +1,9 @@
 // The main window: layout, settings, the convert button, the close question.
 #include "MainWindowFixture.h"
 
-#include "app/PaneCodec.h"
-#include "app/WindowPlacement.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/qt/WindowPlacement.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, FirstStartUsesDefaults) {
     EXPECT_EQ(form->pos(), QPoint(37, 574));
     EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSizeHint()));
     EXPECT_EQ(form->OpenFolder, QDir::homePath());
-    EXPECT_EQ(form->SaveFolder, QDir::homePath());
+    EXPECT_EQ(form->Page.Folder, QDir::homePath());
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
         form->move(120, 80);
         form->resize(640, 480);
         form->OpenFolder = Scratch.path() + "/";
-        form->SaveFolder = "/";
+        form->Page.Folder = "/";
         EXPECT_TRUE(form->close());
     }
     QSettings written(Path("scrivlet.ini"), QSettings::IniFormat);

@@ -1,5 +1,5 @@
 // Reading a whole file in slices: progress for a long read, and calling it off.
-#include "app/WholeFile.h"
+#include "app/panes/qt/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

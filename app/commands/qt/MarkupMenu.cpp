@@ -4,9 +4,9 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/FindReplace.h"
 #include "app/commands/MarkupSnippets.h"
-#include "app/commands/qt/PaneText.h"
 #include "app/commands/qt/PrintResult.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/panes/qt/PaneText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "app/commands/qt/PrintResult.h"
 
 #include "app/commands/PrintLayout.h"
-#include "app/commands/qt/PaneText.h"
+#include "app/panes/qt/PaneText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -3,8 +3,8 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/FindReplace.h"
-#include "app/commands/qt/BusyCursor.h"
-#include "app/commands/qt/PaneText.h"
+#include "app/panes/qt/BusyCursor.h"
+#include "app/panes/qt/PaneText.h"
 
 #include <QApplication>
 #include <QGridLayout>

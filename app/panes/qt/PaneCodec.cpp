@@ -1,5 +1,5 @@
 // Conversions between pane text and bytes.
-#include "app/PaneCodec.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QStringEncoder>
 

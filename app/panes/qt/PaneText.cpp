@@ -1,5 +1,5 @@
 // The result pane's text with CR LF line breaks.
-#include "app/commands/qt/PaneText.h"
+#include "app/panes/qt/PaneText.h"
 
 #include <QTextDocument>
 

@@ -1,6 +1,8 @@
 // Writing the copy costs the user interface only the copy of the pane's text, taken in slices
 // between events; encoding and writing run on a worker thread, one write at a time.
-#include "app/RecoveryFile.h"
+#include "app/recovery/qt/RecoveryFile.h"
+
+#include "app/panes/qt/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QLockFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
@@ -24,43 +25,19 @@ constexpr int MaxSlots = 1000;
 
 } // namespace
 
-QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoveryState& state,
+QString WriteRecoveryCopy(const QString& path, QString rawText, const PageState& state,
                           const QDateTime& time) {
     rawText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     RecoveryRecord record;
     record.Time = time;
-    record.Encoding = state.Encoding;
-    record.FileName = state.FileName;
-    record.Folder = state.Folder;
-    record.Title = state.Title;
+    record.State = state;
     record.Page = PageBytes(rawText, state.Encoding);
     rawText.clear();
     const QByteArray bytes = record.Encode();
-    QSaveFile file(path);
-    // Unbuffered: a write the disk cuts short is then seen by write(); from a buffer it would
-    // surface only in commit()'s flush, which QSaveFile does not check, and the cut copy
-    // would replace the last good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // A write cut short is tried on until it fails, so that the reason is the system's.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size() || !file.commit()) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return {};
+    return WriteWholeFile(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-RecoveryFile::RecoveryFile(QString folder, QPlainTextEdit* pane,
-                           std::function<RecoveryState()> state)
+RecoveryFile::RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<PageState()> state)
     : FFolder(std::move(folder)), FPane(pane), FState(std::move(state)) {
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &RecoveryFile::WriteDue);

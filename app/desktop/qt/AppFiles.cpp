@@ -1,5 +1,5 @@
 // The one place that decides where the program's files live.
-#include "app/AppFiles.h"
+#include "app/desktop/qt/AppFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The real desktop: Qt's file dialogs, message boxes and URL opening.
-#include "app/Desktop.h"
+#include "app/desktop/qt/Desktop.h"
 
-#include "app/AppTitle.h"
+#include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/DialogWindow.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Slices end at block boundaries; a block longer than a slice is copied whole.
-#include "app/TextSnapshot.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

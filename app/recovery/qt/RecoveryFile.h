@@ -4,9 +4,9 @@
 // beside it while the window runs.
 #pragma once
 
-#include "app/RecoveryRecord.h"
-#include "app/RecoverySchedule.h"
-#include "app/TextSnapshot.h"
+#include "app/recovery/RecoverySchedule.h"
+#include "app/recovery/qt/RecoveryRecord.h"
+#include "app/recovery/qt/TextSnapshot.h"
 
 #include <QLockFile>
 #include <QObject>
@@ -22,24 +22,16 @@ class QPlainTextEdit;
 
 namespace scrivlet {
 
-// What the window adds to the page so that it can take it up again.
-struct RecoveryState {
-    TextEncoding Encoding = TextEncoding::Windows1252;
-    QString FileName;
-    QString Folder;
-    QString Title;
-};
-
 // Writes a copy of a pane's raw text (QTextDocument::toRawText) with the state; the reason
 // when it cannot be written. Safe on any thread.
-QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoveryState& state,
+QString WriteRecoveryCopy(const QString& path, QString rawText, const PageState& state,
                           const QDateTime& time);
 
 class RecoveryFile : public QObject {
     Q_OBJECT
 public:
     // An empty folder keeps no copies.
-    RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<RecoveryState()> state);
+    RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<PageState()> state);
     ~RecoveryFile() override; // keeps the copy: only Discard removes it
 
     // A copy left by a window that no longer runs; this window takes its place (and its lock).
@@ -63,7 +55,7 @@ private:
 
     QString FFolder;
     QPointer<QPlainTextEdit> FPane;
-    std::function<RecoveryState()> FState;
+    std::function<PageState()> FState;
     QTimer FTimer;
     RecoverySchedule FSchedule;
     TextSnapshot FSnapshot;

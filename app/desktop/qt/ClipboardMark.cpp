@@ -1,5 +1,5 @@
 // A private format with this process's id marks what the program put on the clipboard.
-#include "app/ClipboardMark.h"
+#include "app/desktop/qt/ClipboardMark.h"
 
 #include <QCoreApplication>
 #include <QMimeData>

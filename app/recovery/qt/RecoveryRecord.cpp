@@ -1,8 +1,8 @@
 // A short text head (one "key=value" a line, values percent-encoded), an empty line, then the
 // page's bytes, whose length the head states so that a copy cut short is never offered.
-#include "app/RecoveryRecord.h"
+#include "app/recovery/qt/RecoveryRecord.h"
 
-#include "app/PaneCodec.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QList>
 #include <QUrl>
@@ -53,10 +53,10 @@ QByteArray Field(const char* key, const QString& value) {
 QByteArray RecoveryRecord::Encode() const {
     QByteArray head = Magic + '\n';
     head += Field("time", Time.toUTC().toString(Qt::ISODateWithMs).toLatin1());
-    head += Field("encoding", EncodingName(Encoding));
-    head += Field("file", FileName);
-    head += Field("folder", Folder);
-    head += Field("title", Title);
+    head += Field("encoding", EncodingName(State.Encoding));
+    head += Field("file", State.FileName);
+    head += Field("folder", State.Folder);
+    head += Field("title", State.Caption);
     head += Field("length", QByteArray::number(Page.size()));
     head += '\n';
     return head + Page;
@@ -85,14 +85,14 @@ std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
             const auto e = EncodingFromName(value);
             if (!e)
                 return std::nullopt;
-            r.Encoding = *e;
+            r.State.Encoding = *e;
             haveEncoding = true;
         } else if (key == "file") {
-            r.FileName = text;
+            r.State.FileName = text;
         } else if (key == "folder") {
-            r.Folder = text;
+            r.State.Folder = text;
         } else if (key == "title") {
-            r.Title = text;
+            r.State.Caption = text;
         } else if (key == "length") {
             bool ok = false;
             length = value.toLongLong(&ok);

@@ -1,5 +1,5 @@
 // Ignoring SIGXFSZ where the platform has it.
-#include "app/FileSizeSignal.h"
+#include "app/desktop/FileSizeSignal.h"
 
 #include <csignal>
 

@@ -2,20 +2,18 @@
 // without touching the pane.
 #pragma once
 
+#include "app/panes/qt/Progress.h"
+
 #include <QString>
-#include <functional>
 
 class QPlainTextEdit;
 
 namespace scrivlet {
 
-// Told how far the work is, in thousandths; returns false to call it off.
-using ProgressFn = std::function<bool(int permille)>;
-
 // Replaces the pane's text as setPlainText does (nothing to undo afterwards). A text longer
 // than SliceSize characters is built into a new document slice by slice, which replaces the
 // pane's document only when complete; false when Progress called it off, the pane unchanged.
-bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& progress,
+bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& progress,
                  qsizetype sliceSize = 1 << 20);
 
 } // namespace scrivlet

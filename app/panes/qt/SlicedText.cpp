@@ -1,5 +1,5 @@
 // Sliced filling of a pane's document.
-#include "app/SlicedText.h"
+#include "app/panes/qt/SlicedText.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -10,7 +10,7 @@
 
 namespace scrivlet {
 
-bool SetPaneText(QPlainTextEdit& pane, const QString& text, const ProgressFn& progress,
+bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& progress,
                  qsizetype sliceSize) {
     if (text.size() <= sliceSize) {
         pane.setPlainText(text);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/files/FileText.h"
+#include "app/panes/qt/PageState.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,12 +13,9 @@
 namespace scrivlet {
 
 struct RecoveryRecord {
-    QDateTime Time; // when the copy was written
-    TextEncoding Encoding = TextEncoding::Windows1252;
-    QString FileName; // the page's file, if it has one
-    QString Folder;   // the Save dialog's folder
-    QString Title;    // the window caption
-    QByteArray Page;  // in Encoding, CR LF line breaks
+    QDateTime Time;  // when the copy was written
+    PageState State; // what the window knew of the page
+    QByteArray Page; // in State.Encoding, CR LF line breaks
 
     QByteArray Encode() const;
     // Empty for bytes that are no complete record (damaged, cut short, or of another kind).

@@ -1,5 +1,5 @@
 // Reading and writing "scrivlet.ini" through QSettings' INI format.
-#include "app/SettingsFile.h"
+#include "app/desktop/qt/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

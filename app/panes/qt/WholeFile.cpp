@@ -1,14 +1,16 @@
-// Reading a whole file, with the checks that keep the window from waiting for ever.
-#include "app/WholeFile.h"
+// Reading a whole file, with the checks that keep the window from waiting for ever, and
+// writing one.
+#include "app/panes/qt/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
 namespace scrivlet {
 
-WholeFile ReadWholeFile(const QString& fileName, const ReadProgress& progress) {
+WholeFile ReadWholeFile(const QString& fileName, const Progress& progress) {
     WholeFile out;
     const auto fail = [&](const QString& reason) {
         out.Bytes.clear();
@@ -47,6 +49,28 @@ WholeFile ReadWholeFile(const QString& fileName, const ReadProgress& progress) {
         }
     }
     return out;
+}
+
+QString WriteWholeFile(const QString& fileName, const QByteArray& bytes,
+                       QFileDevice::Permissions permissions) {
+    QSaveFile file(fileName);
+    // Unbuffered: a failure while the buffer is flushed at commit() goes unnoticed there, and
+    // the cut-off file would replace the old one.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok && permissions)
+        file.setPermissions(permissions);
+    // A short write reports no error of its own; the next write meets it and gives the reason
+    // (a full disk, a file-size limit).
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (ok && file.commit())
+        return {};
+    QString reason = file.errorString();
+    file.cancelWriting();
+    return reason;
 }
 
 } // namespace scrivlet

@@ -1,5 +1,5 @@
 // Keeping a stored window place within reach.
-#include "app/WindowPlacement.h"
+#include "app/desktop/qt/WindowPlacement.h"
 
 #include <algorithm>
 
