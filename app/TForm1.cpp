@@ -91,7 +91,7 @@ QRect PlaceOnScreens(const QRect& stored) {
 
 TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
                QWidget* parent)
-    : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
+    : QMainWindow(parent), FFiles(std::move(files)), FArguments(std::move(arguments)),
       FDesktop(std::move(desktop)) {
     CreateControls();
     FormCreate();
@@ -233,7 +233,7 @@ void TForm1::ReadSettings() {
     // Placed at the size the window will take: never below what its controls need.
     s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
     s.Geometry = PlaceOnScreens(s.Geometry);
-    DesignedGeometry = s.Geometry;
+    FDesignedGeometry = s.Geometry;
     move(s.Geometry.topLeft());
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
@@ -261,13 +261,13 @@ void TForm1::FormCreate() {
     ReadSettings();
 
     setAcceptDrops(true);
-    Recovery =
+    FRecovery =
         std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] { return Page; });
     // A file named on the command line replaces a recovered page, whose copy is then left for
     // the next start.
-    if (OfferRecoveredPage() && !Arguments.isEmpty() &&
-        KindOfFileName(Arguments.constFirst().toStdString()) != FileKind::Other)
-        Recovery->LeaveForLater();
+    if (OfferRecoveredPage() && !FArguments.isEmpty() &&
+        KindOfFileName(FArguments.constFirst().toStdString()) != FileKind::Other)
+        FRecovery->LeaveForLater();
     // The command-line file is loaded once the window shows (StartUp): a large one takes a
     // while, and the user should see the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
@@ -275,25 +275,25 @@ void TForm1::FormCreate() {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (!OuterSizeFixed) {
+        if (!FOuterSizeFixed) {
             // The stored size is the outer one; take the frame off once it is known.
-            OuterSizeFixed = true;
+            FOuterSizeFixed = true;
             const QSize frame = frameGeometry().size() - geometry().size();
-            if ((frame.width() > 0 || frame.height() > 0) && size() == DesignedGeometry.size())
-                resize(DesignedGeometry.size() - frame);
+            if ((frame.width() > 0 || frame.height() > 0) && size() == FDesignedGeometry.size())
+                resize(FDesignedGeometry.size() - frame);
         }
     }
     // The first showing stands for the first activation: Qt reports one at every return to
     // the window, and none at all where no window manager runs.
-    if (e->type() == QEvent::Show && !Activated) {
-        Activated = true;
+    if (e->type() == QEvent::Show && !FActivated) {
+        FActivated = true;
         QMetaObject::invokeMethod(this, &TForm1::StartUp, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
 }
 
 void TForm1::StartUp() {
-    if (!Arguments.isEmpty()) {
+    if (!FArguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.
         QElapsedTimer waited;
@@ -309,12 +309,12 @@ void TForm1::StartUp() {
 }
 
 void TForm1::FormActivate() {
-    if (!Arguments.isEmpty())
-        FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
+    if (!FArguments.isEmpty())
+        FDesktop->Inform(this, FArguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
 void TForm1::LoadCommandLineFile() {
-    const QString arg = Arguments.constFirst();
+    const QString arg = FArguments.constFirst();
     PageState page;
     switch (KindOfFileName(arg.toStdString())) {
     case FileKind::Text:
@@ -581,22 +581,22 @@ void TForm1::closeEvent(QCloseEvent* e) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
         clipboard->clear();
-    Recovery->Discard();
+    FRecovery->Discard();
     e->accept();
 }
 
 bool TForm1::OfferRecoveredPage() {
-    const std::optional<RecoveryRecord> left = Recovery->TakeLeftOver();
+    const std::optional<RecoveryRecord> left = FRecovery->TakeLeftOver();
     if (!left)
         return false;
     const QString when = QLocale::system().toString(left->Time.toLocalTime(), QLocale::ShortFormat);
     if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
-        Recovery->Discard();
+        FRecovery->Discard();
         return false;
     }
     if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->State.Encoding),
                              QStringLiteral("Restoring the unsaved page"))) {
-        Recovery->LeaveForLater();
+        FRecovery->LeaveForLater();
         return false;
     }
     PageState page = left->State;

@@ -93,12 +93,12 @@ private:
     bool OfferRecoveredPage();
 
     AppFiles FFiles;
-    QStringList Arguments;
+    QStringList FArguments;
     std::shared_ptr<Desktop> FDesktop;
-    bool Activated = false;
-    bool OuterSizeFixed = false;
-    QRect DesignedGeometry;
-    std::unique_ptr<RecoveryFile> Recovery; // last: ends before the panes
+    bool FActivated = false;
+    bool FOuterSizeFixed = false;
+    QRect FDesignedGeometry;
+    std::unique_ptr<RecoveryFile> FRecovery; // last: ends before the panes
 };
 
 } // namespace scrivlet
