@@ -94,12 +94,12 @@ QRect PlaceOnScreens(const QRect& stored) {
 
 TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> desktop,
                QWidget* parent)
-    : QMainWindow(parent), FFiles(std::move(files)), Arguments(std::move(arguments)),
+    : QMainWindow(parent), FFiles(std::move(files)), FArguments(std::move(arguments)),
       FDesktop(std::move(desktop)) {
     InstallAccessibleNames(AppTitle);
-    if (!Arguments.isEmpty() && Arguments.constFirst() == QLatin1String("--open")) {
-        Arguments.removeFirst();
-        OpenAnyKind = true;
+    if (!FArguments.isEmpty() && FArguments.constFirst() == QLatin1String("--open")) {
+        FArguments.removeFirst();
+        FOpenAnyKind = true;
     }
     CreateControls();
     FormCreate();
@@ -235,12 +235,12 @@ void TForm1::ReadSettings() {
     defaults.OpenFolder = QDir::homePath();
     defaults.SaveFolder = QDir::homePath();
     WindowSettings s = SettingsFile(FFiles.Settings).Read(defaults);
-    FirstPlacement = !s.PlaceStored;
-    StoredPosition = s.Geometry.topLeft();
+    FFirstPlacement = !s.PlaceStored;
+    FStoredPosition = s.Geometry.topLeft();
     // Placed at the size the window will take: never below what its controls need.
     s.Geometry.setSize(s.Geometry.size().expandedTo(minimumSizeHint()));
     s.Geometry = PlaceOnScreens(s.Geometry);
-    DesignedGeometry = s.Geometry;
+    FDesignedGeometry = s.Geometry;
     move(s.Geometry.topLeft());
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
@@ -254,7 +254,7 @@ void TForm1::WriteSettings() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     WindowSettings s;
-    s.Geometry = PlaceToStore(frameGeometry(), StoredPosition,
+    s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
                               WindowPositionKnown(QGuiApplication::platformName()));
     s.OpenFolder = OpenFolder;
     s.SaveFolder = Page.Folder;
@@ -269,12 +269,12 @@ void TForm1::FormCreate() {
     ReadSettings();
 
     setAcceptDrops(true);
-    Recovery =
+    FRecovery =
         std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] { return Page; });
     // A file named on the command line replaces a recovered page, whose copy is then left for
     // the next start.
     if (OfferRecoveredPage() && CommandLineKind() != FileKind::Other)
-        Recovery->LeaveForLater();
+        FRecovery->LeaveForLater();
     // The command-line file is loaded once the window shows (StartUp): a large one takes a
     // while, and the user should see the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
@@ -282,23 +282,23 @@ void TForm1::FormCreate() {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (!OuterSizeFixed) {
+        if (!FOuterSizeFixed) {
             // The stored size is the outer one; take the frame off once it is known.
-            OuterSizeFixed = true;
+            FOuterSizeFixed = true;
             const QSize frame = frameGeometry().size() - geometry().size();
-            if ((frame.width() > 0 || frame.height() > 0) && size() == DesignedGeometry.size())
-                resize(DesignedGeometry.size() - frame);
+            if ((frame.width() > 0 || frame.height() > 0) && size() == FDesignedGeometry.size())
+                resize(FDesignedGeometry.size() - frame);
         }
         // The window manager's frame is known from the first activation on.
-        if (FirstPlacement) {
+        if (FFirstPlacement) {
             ShowWholeWindow();
-            FirstPlacement = false;
+            FFirstPlacement = false;
         }
     }
     // The first showing stands for the first activation: Qt reports one at every return to
     // the window, and none at all where no window manager runs.
-    if (e->type() == QEvent::Show && !Activated) {
-        Activated = true;
+    if (e->type() == QEvent::Show && !FActivated) {
+        FActivated = true;
         QMetaObject::invokeMethod(this, &TForm1::StartUp, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
@@ -321,9 +321,9 @@ void TForm1::ShowWholeWindow() {
 void TForm1::StartUp() {
     // Where no activation follows the showing (no window manager), the frame Qt knows now is
     // the one there is.
-    if (FirstPlacement)
+    if (FFirstPlacement)
         ShowWholeWindow();
-    if (!Arguments.isEmpty()) {
+    if (!FArguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.
         QElapsedTimer waited;
@@ -339,20 +339,20 @@ void TForm1::StartUp() {
 }
 
 void TForm1::FormActivate() {
-    if (!Arguments.isEmpty())
-        FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
+    if (!FArguments.isEmpty())
+        FDesktop->Inform(this, FArguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
 FileKind TForm1::CommandLineKind() const {
-    if (Arguments.isEmpty())
+    if (FArguments.isEmpty())
         return FileKind::Other;
-    const FileKind kind = KindOfFileName(Arguments.constFirst().toStdString());
+    const FileKind kind = KindOfFileName(FArguments.constFirst().toStdString());
     // A file the user chose to open with this program is text when it is no page.
-    return kind == FileKind::Other && OpenAnyKind ? FileKind::Text : kind;
+    return kind == FileKind::Other && FOpenAnyKind ? FileKind::Text : kind;
 }
 
 void TForm1::LoadCommandLineFile() {
-    const QString arg = Arguments.constFirst();
+    const QString arg = FArguments.constFirst();
     PageState page;
     switch (CommandLineKind()) {
     case FileKind::Text:
@@ -624,22 +624,22 @@ void TForm1::closeEvent(QCloseEvent* e) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
         clipboard->clear();
-    Recovery->Discard();
+    FRecovery->Discard();
     e->accept();
 }
 
 bool TForm1::OfferRecoveredPage() {
-    const std::optional<RecoveryRecord> left = Recovery->TakeLeftOver();
+    const std::optional<RecoveryRecord> left = FRecovery->TakeLeftOver();
     if (!left)
         return false;
     const QString when = QLocale::system().toString(left->Time.toLocalTime(), QLocale::ShortFormat);
     if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
-        Recovery->Discard();
+        FRecovery->Discard();
         return false;
     }
     if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->State.Encoding),
                              QStringLiteral("Restoring the unsaved page"))) {
-        Recovery->LeaveForLater();
+        FRecovery->LeaveForLater();
         return false;
     }
     PageState page = left->State;

@@ -98,15 +98,15 @@ private:
     bool OfferRecoveredPage();
 
     AppFiles FFiles;
-    QStringList Arguments;
-    bool OpenAnyKind = false; // handed over by the desktop entry
+    QStringList FArguments;
+    bool FOpenAnyKind = false; // handed over by the desktop entry
     std::shared_ptr<Desktop> FDesktop;
-    bool Activated = false;
-    bool OuterSizeFixed = false;
-    bool FirstPlacement = false; // no stored place: the window shows whole
-    QPoint StoredPosition;       // as read, kept where the platform cannot tell the position
-    QRect DesignedGeometry;
-    std::unique_ptr<RecoveryFile> Recovery; // last: ends before the panes
+    bool FActivated = false;
+    bool FOuterSizeFixed = false;
+    bool FFirstPlacement = false; // no stored place: the window shows whole
+    QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position
+    QRect FDesignedGeometry;
+    std::unique_ptr<RecoveryFile> FRecovery; // last: ends before the panes
 };
 
 } // namespace scrivlet

@@ -18,35 +18,35 @@ public:
 
     // A change at `now`; returns how long from now the write is due.
     Ms Changed(Clock::time_point now) {
-        if (!Unwritten) {
-            Unwritten = true;
-            FirstUnwritten = now;
+        if (!FUnwritten) {
+            FUnwritten = true;
+            FFirstUnwritten = now;
         }
-        Clock::time_point due = std::min(now + Quiet, FirstUnwritten + Longest);
-        if (Written)
-            due = std::max(due, LastWrite + MinGap);
+        Clock::time_point due = std::min(now + Quiet, FFirstUnwritten + Longest);
+        if (FWritten)
+            due = std::max(due, FLastWrite + MinGap);
         return std::max(Ms(0), std::chrono::duration_cast<Ms>(due - now));
     }
 
     // A write starts at `now` with every change so far.
     void Writing(Clock::time_point now) {
-        Unwritten = false;
-        Written = true;
-        LastWrite = now;
+        FUnwritten = false;
+        FWritten = true;
+        FLastWrite = now;
     }
 
     // How long from now a write may start again.
     Ms UntilAllowed(Clock::time_point now) const {
-        if (!Written)
+        if (!FWritten)
             return Ms(0);
-        return std::max(Ms(0), std::chrono::duration_cast<Ms>(LastWrite + MinGap - now));
+        return std::max(Ms(0), std::chrono::duration_cast<Ms>(FLastWrite + MinGap - now));
     }
 
 private:
-    bool Unwritten = false;
-    bool Written = false;
-    Clock::time_point FirstUnwritten{};
-    Clock::time_point LastWrite{};
+    bool FUnwritten = false;
+    bool FWritten = false;
+    Clock::time_point FFirstUnwritten{};
+    Clock::time_point FLastWrite{};
 };
 
 } // namespace scrivlet
