@@ -2,7 +2,8 @@
 // the page made in memory, with the count of characters read in its trailer.
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
-#include "app/files/FileText.h"
+
+#include "../tests/core/PaneTextModel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "app/convert/TranslateBody.h"
 #include "text/ByteSearch.h"
+#include "text/Utf8.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -128,25 +129,10 @@ struct Unit {
 // The pane bytes for the UTF-8 sequence at s[i]: the code page's byte, or "&#N;" for a
 // character it cannot hold; an invalid sequence is taken as its first byte alone.
 void DecodeUtf8Unit(const unsigned char* s, std::size_t left, Unit& u) {
-    const unsigned char c = s[0];
     char32_t cp = 0;
-    unsigned len = 0;
-    const auto cont = [&](unsigned k) { return k < left && (s[k] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-        cp = (char32_t(c & 0x1F) << 6) | (s[1] & 0x3F);
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-        cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF))
-            len = 3;
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        cp = (char32_t(c & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) |
-             (char32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
-        if (cp >= 0x10000 && cp <= 0x10FFFF)
-            len = 4;
-    }
+    const unsigned len = DecodeUtf8(s, left, cp);
     if (len == 0) {
-        u.Text[0] = static_cast<char>(c);
+        u.Text[0] = static_cast<char>(s[0]);
         u.Size = 1;
         u.Consumed = 1;
         return;

@@ -6,6 +6,7 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
 
+#include "PaneTextModel.h"
 #include "SlicingSink.h"
 
 #include <gtest/gtest.h>
