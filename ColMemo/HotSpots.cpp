@@ -2,20 +2,11 @@
 // means.
 #include "ColMemo/KeyPainter.h"
 
+#include "text/ByteSearch.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace scrivlet {
-
-namespace {
-
-const char* FindChar(const char* From, const char* End, char C) {
-    if (From >= End)
-        return nullptr;
-    return static_cast<const char*>(std::memchr(From, C, static_cast<std::size_t>(End - From)));
-}
-
-} // namespace
 
 std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text,
                                        TKeyDescrList& List) {
@@ -25,7 +16,7 @@ std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text
     const char* P = Text.FromPos;
     std::int32_t i = Index;
     for (;;) {
-        P = FindChar(P, End, HotSpot.BeginChar);
+        P = bytes::FindChar(P, End, HotSpot.BeginChar);
         if (!P)
             break;
         const std::int32_t Begin = Text.OffsetOf(P);
@@ -33,7 +24,7 @@ std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text
         List.TakeSlot(i) = Marker;
         WidenRange(Marker);
 
-        const char* Q = FindChar(P + 1, End, HotSpot.EndChar);
+        const char* Q = bytes::FindChar(P + 1, End, HotSpot.EndChar);
         if (!Q) {
             // The slot stays for the next producer; the range stays widened.
             List[i].KeyStart = VacantKey;
