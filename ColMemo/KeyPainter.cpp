@@ -1,7 +1,7 @@
 // The key painter: examined range, producers, resolution by layer, runs and their drawing.
-// Hot spots live in HotSpots.cpp.
 #include "ColMemo/KeyPainter.h"
 
+#include "ColMemo/HotSpots.h"
 #include "text/ByteSearch.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ void TKeyPainter::Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, 
     KeyHigh = -1;
     const TScanText Scan{TextCopy.data(), TextCopyStart, TextCopy.data(), Limit};
 
-    std::int32_t Index = FindHotSpots(0, Scan, KeyList);
+    std::int32_t Index = FindHotSpots(HotSpot, 0, Scan, KeyList, *this);
     if (Edit.WantTabs())
         Index = FindTabs(Index, Scan, KeyList, Background);
     if (RedrawAlways) {

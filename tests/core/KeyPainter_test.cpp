@@ -1,4 +1,5 @@
 // Tests of the key painter against a fake edit control and a recording drawing surface.
+#include "ColMemo/HotSpots.h"
 #include "ColMemo/KeyPainter.h"
 #include "FakeEdit.h"
 #include "app/layout/ResultPaneRules.h"
@@ -313,7 +314,7 @@ TEST_F(KeyPainterTest, FindHotSpotsRecordsThreeSlotsPerHotSpot) {
     const TScanText Scan{Copy.data(), 0, Copy.data(), static_cast<std::int32_t>(Text.size())};
     TKeyDescrList List;
     Painter.KeyLow = Painter.KeyHigh = -1;
-    const std::int32_t Next = Painter.FindHotSpots(0, Scan, List);
+    const std::int32_t Next = FindHotSpots(Painter.HotSpot, 0, Scan, List, Painter);
     EXPECT_EQ(Next, 6); // the unmatched begin marker's slot is left for the next producer
     struct TSlot {
         std::int32_t Start, End;
@@ -386,8 +387,8 @@ TEST_F(KeyPainterTest, PointerTestAndClickText) {
         Painter.HotSpot.EndChar = C.End;
         const double X = C.Column * CharW + 3;
         const double Y = C.Row * RowH + 5;
-        EXPECT_EQ(Painter.OverHotSpot(Edit, X, Y), C.Over);
-        const std::optional<THotSpotText> Click = Painter.HotSpotClickText(Edit, X, Y);
+        EXPECT_EQ(OverHotSpot(Painter.HotSpot, Edit, X, Y), C.Over);
+        const std::optional<THotSpotText> Click = HotSpotClickText(Painter.HotSpot, Edit, X, Y);
         ASSERT_EQ(Click.has_value(), C.Src != nullptr);
         if (Click) {
             EXPECT_EQ(Click->Text, C.Src);
