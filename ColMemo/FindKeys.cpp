@@ -269,10 +269,15 @@ void ScanEventDraw(TColorRule& Rule, TScan& Scan) {
     };
     for (std::int32_t i = 0; i < n; ++i) {
         const TKeyDescr Entry = A[i];
+        const std::int32_t End = Shift(Entry.KeyEnd);
+        // A key before the text's start would make the painter's range negative and leave
+        // the keys unresolved: it is cut at the start, and one wholly before it is dropped.
+        if (End < 0)
+            continue;
         TKeyDescr& Key = Scan.List.TakeSlot(Scan.Index);
         Key.KeyZOrder = Entry.KeyZOrder != 0 ? Entry.KeyZOrder : Rule.ZOrder;
-        Key.KeyStart = Shift(Entry.KeyStart);
-        Key.KeyEnd = Shift(Entry.KeyEnd);
+        Key.KeyStart = std::max(Shift(Entry.KeyStart), 0);
+        Key.KeyEnd = End;
         Key.KeyColor = Entry.KeyColor;
         Key.IsKeyword = 0;
         Scan.Finish(Key);

@@ -447,5 +447,35 @@ TEST_F(KeyPainterTest, EventDrawKeysAreCountedFromTheExaminedStretch) {
     EXPECT_EQ(Paint(), (std::vector<TRun>{{3 * CharW, 0, "key", clGreen}}));
 }
 
+// Keys the handler places before the text's start: cut there, or dropped when they end before
+// it; the keys after them are still resolved into runs.
+TEST_F(KeyPainterTest, EventDrawKeysBeforeTheTextAreCutAtItsStart) {
+    struct TEventCase {
+        const char* Name;
+        std::vector<TKeyDescr> Keys;
+        std::vector<TRun> Expected;
+    };
+    const std::vector<TEventCase> Cases = {
+        {"starts before, ends inside", {{-2, 2, clGreen, 2, 0}}, {{0, 0, "key", clGreen}}},
+        {"wholly before, then two overlapping",
+         {{-5, -1, clGreen, 2, 0}, {0, 3, clGreen, 2, 0}, {2, 5, clBlue, 3, 0}},
+         {{0, 0, "ke", clGreen}, {2 * CharW, 0, "ys h", clBlue}}},
+        {"far before the start", {{-2147483647, 1, clGreen, 2, 0}}, {{0, 0, "ke", clGreen}}},
+    };
+    TColorRule& Host = Painter.ColorRules.Add();
+    Host.KeyDrawingType = dtEventDraw;
+    Painter.SetColorLimMax(4);
+    Edit.Text = "keys here";
+    for (const TEventCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Painter.OnDraw = [&C](TColorRule&, const char*, TKeyDescr* A, std::int32_t& Count) {
+            std::copy(C.Keys.begin(), C.Keys.end(), A);
+            Count = static_cast<std::int32_t>(C.Keys.size());
+        };
+        EXPECT_EQ(Paint(), C.Expected);
+        EXPECT_TRUE(RunsAreWellFormed(Painter.KeyList));
+    }
+}
+
 } // namespace
 } // namespace scrivlet
