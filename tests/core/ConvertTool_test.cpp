@@ -1,6 +1,7 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
 #include "app/convert/MakePage.h"
-#include "app/files/FileText.h"
+
+#include "tests/support/PaneTextModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
 
+#include "tests/support/PaneTextModel.h"
 #include "tests/support/SlicingSink.h"
 
 #include <gtest/gtest.h>
