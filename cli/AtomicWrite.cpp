@@ -57,9 +57,8 @@ AtomicFileSink::AtomicFileSink(std::string target)
     // of a plain new file. Set-user-ID and set-group-ID bits are not carried over: the page is
     // not the program the old file may have been.
     struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                            ? (existing.st_mode & 0777)
-                            : (0666 & ~processUmask);
+    replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = replacing ? (existing.st_mode & 0777) : (0666 & ~processUmask);
     if (::fchmod(fd, mode) != 0)
         errorNumber = errno;
 }
@@ -71,8 +70,28 @@ AtomicFileSink::~AtomicFileSink() {
         RemoveTemporary(temp);
 }
 
+void AtomicFileSink::Write(const char* data, std::size_t size) {
+    constexpr std::size_t Gathered = 64 * 1024;
+    if (pending.size() + size > Gathered) {
+        DescriptorSink::Write(pending.data(), pending.size());
+        pending.clear();
+    }
+    if (size >= Gathered) {
+        DescriptorSink::Write(data, size);
+        return;
+    }
+    if (pending.capacity() < Gathered)
+        pending.reserve(Gathered);
+    pending.append(data, size);
+}
+
 bool AtomicFileSink::Commit(std::string& error) {
-    if (errorNumber == 0 && ::fsync(fd) != 0)
+    DescriptorSink::Write(pending.data(), pending.size());
+    pending.clear();
+    // Only a file that replaces another waits for the disk: after a crash the old page must
+    // not give way to one whose bytes never got there. A new page has nothing to lose, and a
+    // tree of thousands of pages would wait for the disk thousands of times.
+    if (errorNumber == 0 && replacing && ::fsync(fd) != 0)
         errorNumber = errno;
     if (fd >= 0 && ::close(fd) != 0 && errorNumber == 0)
         errorNumber = errno;

@@ -28,6 +28,8 @@ public:
     ~AtomicFileSink() override; // removes the temporary file unless committed
 
     bool Opened() const { return fd >= 0; }
+    // Gathers small pieces, so a small page is one write.
+    void Write(const char* data, std::size_t size) override;
     // False with the reason in Error (the text after "OUT: ", naming the folder when the
     // folder is the cause); Path is then as it was.
     bool Commit(std::string& error);
@@ -36,6 +38,8 @@ private:
     std::string path, folder, temp;
     bool created = false;
     bool committed = false;
+    bool replacing = false;
+    std::string pending;
     // Set when the failure lies with the folder rather than with the file's content.
     const char* folderStep = nullptr;
 };

@@ -77,6 +77,7 @@ void InputFile::Release() {
     bufferSpan = 0;
     data = nullptr;
     size = capacity = 0;
+    copy = std::string();
     view = {};
 }
 
@@ -126,6 +127,9 @@ bool InputFile::Read(int from, std::string& error) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const auto fileSize = static_cast<std::size_t>(st.st_size);
         const std::size_t offset = at > 0 ? std::min(static_cast<std::size_t>(at), fileSize) : 0;
+        // Copying a small file costs less than mapping it and giving the mapping back.
+        if (fileSize - offset <= SmallFile)
+            return ReadSmall(fileSize - offset, error);
         if (Map(fileSize, offset))
             return true;
         // Not mappable: read it, one byte more than it holds to see that it grew.
@@ -133,6 +137,28 @@ bool InputFile::Read(int from, std::string& error) {
     }
     // Files that report no size (as under /proc) are read like pipes.
     return ReadStream(StreamInputLimit, false, error);
+}
+
+// One byte more than the file holds, to see that it grew.
+bool InputFile::ReadSmall(std::size_t fileSize, std::string& error) {
+    copy.resize(fileSize + 1);
+    std::size_t got = 0;
+    while (got < copy.size()) {
+        const ssize_t n = ::read(fd, copy.data() + got, copy.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            Release();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    shortRead = got != fileSize;
+    view = std::string_view(copy.data(), got);
+    return true;
 }
 
 bool InputFile::Map(std::size_t fileSize, std::size_t offset) {

@@ -1,6 +1,6 @@
-// The bytes of an input. A regular file is mapped, not copied; should another program cut it
-// short meanwhile, the lost pages read as zeros instead of killing the tool, and Changed()
-// tells the caller to throw the result away. Anything else is read whole into memory.
+// The bytes of an input. A regular file is mapped, not copied (unless small); should another
+// program cut it short meanwhile, the lost pages read as zeros instead of killing the tool, and
+// Changed() tells the caller to throw the result away. Anything else is read whole into memory.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,8 @@ namespace scrivlet {
 // Pipes, sockets and devices may never end; past this many bytes they are refused.
 inline constexpr std::size_t StreamInputLimit = std::size_t(1) << 30;
 inline constexpr const char* StreamInputLimitText = "1 GiB";
+// Regular files up to this size are read into memory rather than mapped.
+inline constexpr std::size_t SmallFile = 64 * 1024;
 
 class InputFile {
 public:
@@ -40,6 +42,7 @@ public:
     static constexpr const char* ChangedText = "changed while it was read";
 
 private:
+    bool ReadSmall(std::size_t fileSize, std::string& error);
     bool Map(std::size_t fileSize, std::size_t offset);
     // Exact: Limit is the size the file had, not a cap.
     bool ReadStream(std::size_t limit, bool exact, std::string& error);
@@ -66,6 +69,7 @@ private:
     std::size_t bufferSpan = 0;
     char* data = nullptr;
     std::size_t size = 0, capacity = 0;
+    std::string copy;
     std::string_view view;
 };
 
