@@ -83,11 +83,15 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
     std::atomic<std::size_t> next{0};
     std::atomic<unsigned> converted{0}, kept{0}, failed{0}, done{0};
     const auto work = [&] {
-        for (std::size_t i; !StopRequested() && (i = next++) < jobs.size(); ++done) {
+        while (!StopRequested()) {
+            const std::size_t i = next++;
+            if (i >= jobs.size())
+                return;
             const PageJob& job = jobs[i];
             if (!job.refusal.empty()) {
                 Report(DisplayName(job.input), job.refusal);
                 ++failed;
+                ++done;
                 continue;
             }
             const std::string* page = job.page.empty() ? nullptr : &job.page;
@@ -102,6 +106,7 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
                 ++failed;
                 break;
             }
+            ++done;
         }
     };
     {

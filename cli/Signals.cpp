@@ -4,11 +4,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <set>
 #include <sys/mman.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -142,7 +144,12 @@ void InstallSignalHandling() {
     }
     // Blocked here, every later thread inherits the mask and only the waiting thread sees them.
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread(WaitForSignals, set).detach();
+    try {
+        std::thread(WaitForSignals, set).detach();
+    } catch (const std::system_error&) {
+        // No thread to take them: the signals end the tool as they would by default.
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
 }
 
 void StopGently() {
