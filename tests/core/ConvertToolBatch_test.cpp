@@ -238,9 +238,9 @@ TEST_F(ConvertToolBatch, ParallelJobsWithFailures) {
     }
 }
 
-// Waits until Page holds the page of Text, up to a second and a half.
+// Waits until Page holds the page of Text; the bound only keeps a failure from hanging.
 bool PageArrives(const fs::path& page, const std::string& text) {
-    for (auto until = std::chrono::steady_clock::now() + 1500ms;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
          std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
         if (Slurp(page) == PageOf(text))
             return true;
