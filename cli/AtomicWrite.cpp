@@ -1,7 +1,7 @@
 // Atomic whole-file writes over POSIX calls.
 #include "cli/AtomicWrite.h"
 
-#include "cli/TempFileCleanup.h"
+#include "cli/Signals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,14 +21,21 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Read once before any thread starts: asking for it means setting it for a moment.
+const mode_t processUmask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 } // namespace
 
 void DescriptorSink::Write(const char* data, std::size_t size) {
-    while (size > 0 && ErrorNumber == 0) {
-        const ssize_t n = ::write(Fd, data, size);
+    while (size > 0 && errorNumber == 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno != EINTR)
-                ErrorNumber = errno;
+                errorNumber = errno;
             continue;
         }
         data += n;
@@ -36,64 +43,70 @@ void DescriptorSink::Write(const char* data, std::size_t size) {
     }
 }
 
-AtomicFileSink::AtomicFileSink(std::string path)
-    : DescriptorSink(-1), Path(std::move(path)), Folder(DirectoryOf(Path)),
-      Temp(Folder + "/.scrivlet-XXXXXX") {
-    {
-        SignalsHeld held;
-        Fd = ::mkstemp(Temp.data());
-        if (Fd >= 0) {
-            Created = true;
-            RemoveOnSignal(Temp);
-        }
-    }
-    if (Fd < 0) {
-        ErrorNumber = errno;
-        FolderStep = "cannot create a file in the folder ";
+AtomicFileSink::AtomicFileSink(std::string target)
+    : DescriptorSink(-1), path(std::move(target)), folder(DirectoryOf(path)),
+      temp(folder + "/.scrivlet-XXXXXX") {
+    fd = CreateTemporary(temp);
+    if (fd < 0) {
+        errorNumber = errno;
+        folderStep = "cannot create a file in the folder ";
         return;
     }
+    created = true;
     // mkstemp makes the file private; give it the permissions the replaced file had, or those
     // of a plain new file. Set-user-ID and set-group-ID bits are not carried over: the page is
     // not the program the old file may have been.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     struct stat existing {};
-    const mode_t mode = ::stat(Path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                            ? (existing.st_mode & 0777)
-                            : (0666 & ~mask);
-    if (::fchmod(Fd, mode) != 0)
-        ErrorNumber = errno;
+    replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = replacing ? (existing.st_mode & 0777) : (0666 & ~processUmask);
+    if (::fchmod(fd, mode) != 0)
+        errorNumber = errno;
 }
 
 AtomicFileSink::~AtomicFileSink() {
-    if (Fd >= 0)
-        ::close(Fd);
-    if (Created && !Committed) {
-        SignalsHeld held;
-        ::unlink(Temp.c_str());
-        KeepOnSignal();
+    if (fd >= 0)
+        ::close(fd);
+    if (created && !committed)
+        RemoveTemporary(temp);
+}
+
+void AtomicFileSink::Write(const char* data, std::size_t size) {
+    constexpr std::size_t Gathered = 64 * 1024;
+    if (pending.size() + size > Gathered) {
+        DescriptorSink::Write(pending.data(), pending.size());
+        pending.clear();
     }
+    if (size >= Gathered) {
+        DescriptorSink::Write(data, size);
+        return;
+    }
+    if (pending.capacity() < Gathered)
+        pending.reserve(Gathered);
+    pending.append(data, size);
 }
 
 bool AtomicFileSink::Commit(std::string& error) {
-    if (ErrorNumber == 0 && ::fsync(Fd) != 0)
-        ErrorNumber = errno;
-    if (Fd >= 0 && ::close(Fd) != 0 && ErrorNumber == 0)
-        ErrorNumber = errno;
-    Fd = -1;
-    if (ErrorNumber == 0) {
-        SignalsHeld held;
-        if (::rename(Temp.c_str(), Path.c_str()) == 0) {
-            Committed = true;
-            KeepOnSignal();
+    DescriptorSink::Write(pending.data(), pending.size());
+    pending.clear();
+    // Only a file that replaces another waits for the disk: after a crash the old page must
+    // not give way to one whose bytes never got there. A new page has nothing to lose, and a
+    // tree of thousands of pages would wait for the disk thousands of times.
+    if (errorNumber == 0 && replacing && ::fsync(fd) != 0)
+        errorNumber = errno;
+    if (fd >= 0 && ::close(fd) != 0 && errorNumber == 0)
+        errorNumber = errno;
+    fd = -1;
+    if (errorNumber == 0) {
+        if (RenameTemporary(temp, path)) {
+            committed = true;
         } else {
-            ErrorNumber = errno;
-            FolderStep = "cannot replace the file in the folder ";
+            errorNumber = errno;
+            folderStep = "cannot replace the file in the folder ";
         }
     }
-    if (ErrorNumber != 0) {
+    if (errorNumber != 0) {
         error =
-            std::string(FolderStep ? FolderStep + Folder + ": " : "") + std::strerror(ErrorNumber);
+            std::string(folderStep ? folderStep + folder + ": " : "") + std::strerror(errorNumber);
         return false;
     }
     return true;

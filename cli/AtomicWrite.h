@@ -10,14 +10,14 @@ namespace scrivlet {
 // Writes to a descriptor; remembers the first failure.
 class DescriptorSink : public ByteSink {
 public:
-    explicit DescriptorSink(int fd) : Fd(fd) {}
+    explicit DescriptorSink(int fd) : fd(fd) {}
     void Write(const char* data, std::size_t size) override;
-    bool Failed() const { return ErrorNumber != 0; }
-    int Error() const { return ErrorNumber; }
+    bool Failed() const { return errorNumber != 0; }
+    int Error() const { return errorNumber; }
 
 protected:
-    int Fd;
-    int ErrorNumber = 0;
+    int fd;
+    int errorNumber = 0;
 };
 
 // Collects the new content in a file beside Path; Commit renames it over Path. Path must not be
@@ -27,17 +27,21 @@ public:
     explicit AtomicFileSink(std::string path);
     ~AtomicFileSink() override; // removes the temporary file unless committed
 
-    bool Opened() const { return Fd >= 0; }
+    bool Opened() const { return fd >= 0; }
+    // Gathers small pieces, so a small page is one write.
+    void Write(const char* data, std::size_t size) override;
     // False with the reason in Error (the text after "OUT: ", naming the folder when the
     // folder is the cause); Path is then as it was.
     bool Commit(std::string& error);
 
 private:
-    std::string Path, Folder, Temp;
-    bool Created = false;
-    bool Committed = false;
+    std::string path, folder, temp;
+    bool created = false;
+    bool committed = false;
+    bool replacing = false;
+    std::string pending;
     // Set when the failure lies with the folder rather than with the file's content.
-    const char* FolderStep = nullptr;
+    const char* folderStep = nullptr;
 };
 
 } // namespace scrivlet

@@ -2,10 +2,10 @@
 #include "cli/InputFile.h"
 
 #include "app/files/FileText.h"
+#include "cli/Signals.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -14,101 +14,103 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
-#define MAP_ANONYMOUS MAP_ANON
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #endif
 
 namespace scrivlet {
 
 namespace {
 
-// The mapping the SIGBUS handler may repair: one input is open at a time.
-volatile std::uintptr_t MappedBegin = 0, MappedEnd = 0;
-volatile std::sig_atomic_t MappingLost = 0;
-std::uintptr_t PageSize = 4096;
-
-// A read of a mapped page past the end of a file that shrank: put zero pages in place of the
-// rest of the mapping and go on; the conversion's result is thrown away afterwards. Any other
-// bus error is a real fault and ends the tool as before.
-void OnBusError(int, siginfo_t* info, void*) {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (at >= MappedBegin && at < MappedEnd) {
-        const std::uintptr_t from = at & ~(PageSize - 1);
-        if (::mmap(reinterpret_cast<void*>(from), MappedEnd - from, PROT_READ,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            MappingLost = 1;
-            return;
-        }
+// Files of the kernel's own file systems give a size that is not their content's (4096 for
+// every sysfs file): they are read like pipes, never mapped or held to their size.
+bool SizeIsMadeUp(int fd) {
+#ifdef __linux__
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case SYSFS_MAGIC:
+    case PROC_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+        return true;
+    default:
+        return false;
     }
-    std::signal(SIGBUS, SIG_DFL);
-}
-
-void CatchBusErrors() {
-    static bool installed = false;
-    if (installed)
-        return;
-    PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    struct sigaction action {};
-    action.sa_sigaction = OnBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGBUS, &action, nullptr);
-    installed = true;
+#else
+    (void)fd;
+    return false;
+#endif
 }
 
 } // namespace
 
+InputFile::FileState InputFile::StateOf(const struct stat& st) {
+    return {st.st_size,        st.st_mtim.tv_sec,  st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec, st.st_ctim.tv_nsec, st.st_ino};
+}
+
 InputFile::~InputFile() {
     Release();
-    if (OwnsFd && Fd >= 0)
-        ::close(Fd);
+    if (ownsFd && fd >= 0)
+        ::close(fd);
 }
 
 void InputFile::Release() {
-    if (Mapping) {
-        MappedBegin = 0;
-        MappedEnd = 0;
-        ::munmap(Mapping, MappingSize);
-        Mapping = nullptr;
-        MappingSize = 0;
+    if (mapping) {
+        lostOnce = lostOnce || MappingLost(mappingSlot);
+        ForgetMapping(mappingSlot);
+        mappingSlot = -1;
+        ::munmap(mapping, mappingSize);
+        mapping = nullptr;
+        mappingSize = 0;
     }
-    if (Buffer)
-        ::munmap(Buffer, BufferSpan);
-    Buffer = nullptr;
-    BufferSpan = 0;
-    Data = nullptr;
-    Size = Capacity = 0;
-    View = {};
+    if (buffer)
+        ::munmap(buffer, bufferSpan);
+    buffer = nullptr;
+    bufferSpan = 0;
+    data = nullptr;
+    size = capacity = 0;
+    copy = std::string();
+    view = {};
+}
+
+bool InputFile::Lost() const {
+    return mapping && MappingLost(mappingSlot);
 }
 
 bool InputFile::Changed() const {
-    if (!Regular)
+    if (!regular)
         return false;
-    if (MappingLost || ShortRead)
+    if (lostOnce || Lost() || shortRead)
         return true;
     struct stat now {};
-    if (::fstat(Fd, &now) != 0)
+    if (::fstat(fd, &now) != 0)
         return true;
-    const FileState state{now.st_size, now.st_mtim.tv_sec, now.st_mtim.tv_nsec, now.st_ino};
-    return !(state == Before);
+    return !(StateOf(now) == before);
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (opened < 0) {
         error = std::strerror(errno);
         return false;
     }
-    const bool ok = Read(fd, error);
-    OwnsFd = true;
+    const bool ok = Read(opened, error);
+    ownsFd = true;
     return ok;
 }
 
-bool InputFile::Read(int fd, std::string& error) {
+bool InputFile::Read(int from, std::string& error) {
     Release();
-    Fd = fd;
-    Regular = ShortRead = false;
-    MappingLost = 0;
+    fd = from;
+    regular = shortRead = lostOnce = false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = errno == EBADF ? "it is closed (Bad file descriptor)" : std::strerror(errno);
@@ -118,49 +120,76 @@ bool InputFile::Read(int fd, std::string& error) {
         error = std::strerror(EISDIR);
         return false;
     }
-    Regular = S_ISREG(st.st_mode);
-    Before = {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino};
+    regular = S_ISREG(st.st_mode) && !SizeIsMadeUp(fd);
+    before = StateOf(st);
     // A regular file is taken as it stood when opened, from where the descriptor stands.
-    if (Regular && st.st_size > 0) {
+    if (regular && st.st_size > 0) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
-        const auto size = static_cast<std::size_t>(st.st_size);
-        const std::size_t offset = at > 0 ? std::min(static_cast<std::size_t>(at), size) : 0;
-        if (Map(fd, size, offset))
+        const auto fileSize = static_cast<std::size_t>(st.st_size);
+        const std::size_t offset = at > 0 ? std::min(static_cast<std::size_t>(at), fileSize) : 0;
+        // Copying a small file costs less than mapping it and giving the mapping back.
+        if (fileSize - offset <= SmallFile)
+            return ReadSmall(fileSize - offset, error);
+        if (Map(fileSize, offset))
             return true;
         // Not mappable: read it, one byte more than it holds to see that it grew.
-        return ReadStream(fd, size - offset, true, error);
+        return ReadStream(fileSize - offset, true, error);
     }
     // Files that report no size (as under /proc) are read like pipes.
-    return ReadStream(fd, StreamInputLimit, false, error);
+    return ReadStream(StreamInputLimit, false, error);
 }
 
-bool InputFile::Map(int fd, std::size_t size, std::size_t offset) {
-    CatchBusErrors();
+// One byte more than the file holds, to see that it grew.
+bool InputFile::ReadSmall(std::size_t fileSize, std::string& error) {
+    copy.resize(fileSize + 1);
+    std::size_t got = 0;
+    while (got < copy.size()) {
+        const ssize_t n = ::read(fd, copy.data() + got, copy.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            Release();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    shortRead = got != fileSize;
+    view = std::string_view(copy.data(), got);
+    return true;
+}
+
+bool InputFile::Map(std::size_t fileSize, std::size_t offset) {
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
     flags |= MAP_POPULATE; // fault the pages in up front, where the system can
 #endif
-    void* m = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
+    void* m = ::mmap(nullptr, fileSize, PROT_READ, flags, fd, 0);
     if (m == MAP_FAILED)
         return false;
-    Mapping = m;
-    MappingSize = size;
-    MappedBegin = reinterpret_cast<std::uintptr_t>(m);
-    MappedEnd = MappedBegin + size;
+    mappingSlot = WatchMapping(m, fileSize);
+    if (mappingSlot < 0) {
+        ::munmap(m, fileSize);
+        return false;
+    }
+    mapping = m;
+    mappingSize = fileSize;
 #ifdef MADV_SEQUENTIAL
-    ::madvise(m, size, MADV_SEQUENTIAL);
+    ::madvise(m, fileSize, MADV_SEQUENTIAL);
 #endif
-    View = std::string_view(static_cast<const char*>(m) + offset, size - offset);
+    view = std::string_view(static_cast<const char*>(m) + offset, fileSize - offset);
     return true;
 }
 
-// Address space for Capacity bytes, of which only what is read takes memory: no copying as the
+// Address space for Wanted bytes, of which only what is read takes memory: no copying as the
 // input grows, no zero-filling. Large pages, because on some systems a fault per small page
 // costs more than the reading itself. When the full limit cannot be had (a tight ulimit -v),
 // less is taken and the input must fit in it.
-bool InputFile::Reserve(std::size_t capacity) {
+bool InputFile::Reserve(std::size_t wanted) {
     constexpr std::size_t Huge = 2u << 20;
-    for (std::size_t want = capacity; want > 0; want = want > Huge ? want / 2 : 0) {
+    for (std::size_t want = wanted; want > 0; want = want > Huge ? want / 2 : 0) {
         const std::size_t span = want + Huge;
         int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #ifdef MAP_NORESERVE
@@ -169,20 +198,20 @@ bool InputFile::Reserve(std::size_t capacity) {
         void* m = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, flags, -1, 0);
         if (m == MAP_FAILED)
             continue;
-        Buffer = m;
-        BufferSpan = span;
+        buffer = m;
+        bufferSpan = span;
         const auto begin = (reinterpret_cast<std::uintptr_t>(m) + Huge - 1) & ~(Huge - 1);
-        Data = reinterpret_cast<char*>(begin);
-        Capacity = want;
+        data = reinterpret_cast<char*>(begin);
+        capacity = want;
 #ifdef MADV_HUGEPAGE
-        ::madvise(Data, want & ~(Huge - 1), MADV_HUGEPAGE);
+        ::madvise(data, want & ~(Huge - 1), MADV_HUGEPAGE);
 #endif
         return true;
     }
     return false;
 }
 
-bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& error) {
+bool InputFile::ReadStream(std::size_t limit, bool exact, std::string& error) {
     const auto fail = [&](const std::string& why) {
         error = why;
         Release();
@@ -194,9 +223,9 @@ bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& e
 #endif
     if (!Reserve(limit + 1))
         return fail(std::strerror(ENOMEM));
-    while (Size < Capacity) {
+    while (size < capacity) {
         // In slices, so a device that fills any buffer at once is looked at as it comes.
-        const ssize_t n = ::read(fd, Data + Size, std::min<std::size_t>(Capacity - Size, 4u << 20));
+        const ssize_t n = ::read(fd, data + size, std::min<std::size_t>(capacity - size, 4u << 20));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -204,23 +233,23 @@ bool InputFile::ReadStream(int fd, std::size_t limit, bool exact, std::string& e
         }
         if (n == 0)
             break;
-        const std::size_t from = Size < 2 ? 0 : Size;
-        Size += static_cast<std::size_t>(n);
+        const std::size_t from = size < 2 ? 0 : size;
+        size += static_cast<std::size_t>(n);
         // A NUL outside UTF-16 already settles that this is not text (think of /dev/zero):
         // no need to read on.
-        if (!exact && Size >= 2 && !HasUtf16Mark({Data, Size}) &&
-            std::memchr(Data + from, '\0', Size - from))
+        if (!exact && size >= 2 && !HasUtf16Mark({data, size}) &&
+            std::memchr(data + from, '\0', size - from))
             break;
     }
-    if (Size == Capacity && Capacity <= limit)
-        return fail("not enough memory to hold it (more than " + std::to_string(Capacity) +
+    if (size == capacity && capacity <= limit)
+        return fail("not enough memory to hold it (more than " + std::to_string(capacity) +
                     " bytes)");
-    View = std::string_view(Data, Size);
+    view = std::string_view(data, size);
     if (exact) {
-        ShortRead = Size != limit;
+        shortRead = size != limit;
         return true;
     }
-    if (Size > limit)
+    if (size > limit)
         return fail(std::string("more than ") + StreamInputLimitText +
                     " and not at its end; input that is not a regular file is limited to " +
                     StreamInputLimitText);

@@ -1,17 +1,21 @@
-// The bytes of an input. A regular file is mapped, not copied; should another program cut it
-// short meanwhile, the lost pages read as zeros instead of killing the tool, and Changed()
-// tells the caller to throw the result away. Anything else is read whole into memory.
+// The bytes of an input. A regular file is mapped, not copied (unless small); should another
+// program cut it short meanwhile, the lost pages read as zeros instead of killing the tool, and
+// Changed() tells the caller to throw the result away. Anything else is read whole into memory.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace scrivlet {
 
 // Pipes, sockets and devices may never end; past this many bytes they are refused.
 inline constexpr std::size_t StreamInputLimit = std::size_t(1) << 30;
 inline constexpr const char* StreamInputLimitText = "1 GiB";
+// Regular files up to this size are read into memory rather than mapped.
+inline constexpr std::size_t SmallFile = 64 * 1024;
 
 class InputFile {
 public:
@@ -25,37 +29,48 @@ public:
     // Reads descriptor Fd from where it stands to its end; the caller keeps it open.
     bool Read(int fd, std::string& error);
 
-    std::string_view Bytes() const { return View; }
+    std::string_view Bytes() const { return view; }
     // True when the file was cut short or written to since it was opened: Bytes() is then not
     // what the file held, and whatever was made from it must not be kept.
     bool Changed() const;
+    // True as soon as part of a mapped file was lost: from there on Bytes() reads zeros.
+    // Cheap enough to ask before every write of the page.
+    bool Lost() const;
     // Gives the memory back once the bytes have been copied elsewhere.
     void Release();
 
     static constexpr const char* ChangedText = "changed while it was read";
 
 private:
-    bool Map(int fd, std::size_t size, std::size_t offset);
+    bool ReadSmall(std::size_t fileSize, std::string& error);
+    bool Map(std::size_t fileSize, std::size_t offset);
     // Exact: Limit is the size the file had, not a cap.
-    bool ReadStream(int fd, std::size_t limit, bool exact, std::string& error);
-    bool Reserve(std::size_t capacity);
+    bool ReadStream(std::size_t limit, bool exact, std::string& error);
+    bool Reserve(std::size_t wanted);
 
-    int Fd = -1;
-    bool OwnsFd = false;
+    // The change time too: a file rewritten in place can have its modification time set back.
     struct FileState {
-        long long Size = 0, Seconds = 0, Nanoseconds = 0;
-        unsigned long long Inode = 0;
+        long long size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
+        unsigned long long inode = 0;
         bool operator==(const FileState&) const = default;
-    } Before;
-    bool Regular = false;
-    bool ShortRead = false;
-    void* Mapping = nullptr;
-    std::size_t MappingSize = 0;
-    void* Buffer = nullptr;
-    std::size_t BufferSpan = 0;
-    char* Data = nullptr;
-    std::size_t Size = 0, Capacity = 0;
-    std::string_view View;
+    };
+    static FileState StateOf(const struct stat& st);
+
+    int fd = -1;
+    bool ownsFd = false;
+    FileState before;
+    bool regular = false;
+    bool shortRead = false;
+    bool lostOnce = false;
+    void* mapping = nullptr;
+    std::size_t mappingSize = 0;
+    int mappingSlot = -1;
+    void* buffer = nullptr;
+    std::size_t bufferSpan = 0;
+    char* data = nullptr;
+    std::size_t size = 0, capacity = 0;
+    std::string copy;
+    std::string_view view;
 };
 
 } // namespace scrivlet

@@ -1,5 +1,6 @@
 # bash completion for scrivlet-convert: its options, files for FILE and -o, folders for
-# --out-dir. Plain bash only, so it works with or without the bash-completion helpers.
+# --out-dir, the values of --ext, --ext-in and --jobs. Plain bash only, so it works with or
+# without the bash-completion helpers.
 
 _scrivlet_convert() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" i
@@ -16,6 +17,18 @@ _scrivlet_convert() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
+    --ext)
+        mapfile -t COMPREPLY < <(compgen -W 'htm html' -- "$cur")
+        return
+        ;;
+    --ext-in)
+        mapfile -t COMPREPLY < <(compgen -W 'txt,asc,ini,log txt md' -- "$cur")
+        return
+        ;;
+    -j | --jobs)
+        mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur")
+        return
+        ;;
     -h | --help | --version)
         return
         ;;
@@ -28,7 +41,9 @@ _scrivlet_convert() {
         fi
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -r --recursive --ext-in --ext
+            -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
+            --' -- "$cur")
     else
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     fi

@@ -163,6 +163,8 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
             ::close(0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        const rlimit noCore{0, 0}; // SIGQUIT's default would dump one
+        ::setrlimit(RLIMIT_CORE, &noCore);
         const rlimit fsize{l.fileSizeLimit, l.fileSizeLimit};
         const rlimit as{l.addressSpaceLimit, l.addressSpaceLimit};
         ::setrlimit(RLIMIT_FSIZE, &fsize);
@@ -245,6 +247,41 @@ std::function<void(pid_t)> SignalWhileWriting(const fs::path& dir, int sig) {
     };
 }
 
+// Waits until the tool has written part of its page to standard output, then cuts the input
+// short for good.
+std::function<void(pid_t)> CutShortWhileWriting(const fs::path& dir, const fs::path& input) {
+    return [dir, input](pid_t) {
+        for (int i = 0; i < 100000; ++i) {
+            std::error_code none;
+            if (fs::file_size(dir / "stdout", none) > 0) {
+                ::truncate(input.c_str(), 1000);
+                return;
+            }
+            ::usleep(100);
+        }
+    };
+}
+
+// Waits until the tool writes its page, then rewrites a byte of the input in place and sets
+// its modification time back, as a careful copy tool would.
+std::function<void(pid_t)> RewriteWithTimeSetBack(const fs::path& dir, const fs::path& input) {
+    return [dir, input](pid_t) {
+        struct stat before {};
+        ::stat(input.c_str(), &before);
+        for (int i = 0; i < 100000; ++i) {
+            if (!TemporaryFilesIn(dir).empty()) {
+                const int fd = ::open(input.c_str(), O_WRONLY);
+                ::pwrite(fd, "B", 1, 0);
+                const timespec times[2] = {before.st_atim, before.st_mtim};
+                ::futimens(fd, times);
+                ::close(fd);
+                return;
+            }
+            ::usleep(100);
+        }
+    };
+}
+
 void CheckMessages(const std::string& err, const std::string& name) {
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
@@ -303,7 +340,7 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
     };
     std::string fifoRead;
 
-    const FaultCase cases[] = {
+    std::vector<FaultCase> cases = {
         // Not text.
         {"NUL bytes", [&](auto d) { return in(d, std::string("ab\0cd", 5)); }, 1,
          "in.txt: not a text file (it holds NUL bytes)", oldKept},
@@ -453,28 +490,41 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
          (dir / "ro" / "out.htm").string() + ": cannot create a file in the folder " +
              (dir / "ro").string() + ": Permission denied",
          pageIn("ro/out.htm", OldPage)},
-        // Stopped while writing: the temporary page goes, OUT stays.
-        {"SIGINT while writing",
+        // Changed while it was read.
+        {"cut short while the page goes to standard output",
          [&](auto d) {
-             Launch l = in(d, big);
-             l.meanwhile = SignalWhileWriting(d, SIGINT);
+             Put(d / "in.txt", big);
+             Launch l{{(d / "in.txt").string()}};
+             l.meanwhile = CutShortWhileWriting(d, d / "in.txt");
              return l;
          },
-         128 + SIGINT, "", oldKept},
-        {"SIGTERM while writing",
+         1, "in.txt: changed while it was read", nullptr,
+         [&](const fs::path& d) {
+             const std::string out = Slurp(d / "stdout");
+             const std::string full = PageOf(big);
+             EXPECT_EQ(out.find('\0'), std::string::npos);
+             EXPECT_LT(out.size(), full.size());
+             EXPECT_TRUE(full.starts_with(out));
+         }},
+        {"rewritten in place, its time set back",
          [&](auto d) {
              Launch l = in(d, big);
-             l.meanwhile = SignalWhileWriting(d, SIGTERM);
+             l.meanwhile = RewriteWithTimeSetBack(d, d / "in.txt");
              return l;
          },
-         128 + SIGTERM, "", oldKept},
-        {"SIGHUP while writing",
-         [&](auto d) {
-             Launch l = in(d, big);
-             l.meanwhile = SignalWhileWriting(d, SIGHUP);
-             return l;
-         },
-         128 + SIGHUP, "", oldKept},
+         1, "in.txt: changed while it was read", oldKept},
+        {"a kernel file whose size is made up",
+         [&](auto) { return Launch{{"/sys/kernel/mm/transparent_hugepage/enabled"}}; },
+         fs::exists("/sys/kernel/mm/transparent_hugepage/enabled") ? 0 : 1, "", nullptr,
+         [&](const fs::path& d) {
+             const std::string text = Slurp("/sys/kernel/mm/transparent_hugepage/enabled");
+             if (!text.empty()) {
+                 EXPECT_EQ(Slurp(d / "stdout"), PageOf(text));
+             }
+         }},
+        {"control characters in a name",
+         [&](auto d) { return Launch{{(d / "a\nb\x1b[31m\\c.txt").string()}}; }, 1,
+         "a\\nb\\033[31m\\\\c.txt: No such file or directory", nullptr},
         {"usage error", [](auto) { return Launch{{"--bogus"}}; }, 2,
          "scrivlet-convert: unknown option --bogus", nullptr},
         // Several inputs into one folder.
@@ -499,6 +549,24 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
          },
          1, "page.htm would overwrite the file itself", pageIn("page.htm", text)},
     };
+
+    // Stopped while writing by any signal that ends it: the temporary page goes, OUT stays.
+    const std::pair<int, const char*> stops[] = {
+        {SIGINT, "SIGINT while writing"},   {SIGTERM, "SIGTERM while writing"},
+        {SIGHUP, "SIGHUP while writing"},   {SIGQUIT, "SIGQUIT while writing"},
+        {SIGUSR1, "SIGUSR1 while writing"}, {SIGUSR2, "SIGUSR2 while writing"},
+        {SIGALRM, "SIGALRM while writing"},
+    };
+    for (const auto& [sig, name] : stops) {
+        cases.emplace_back(
+            name,
+            [&, sig](const fs::path& d) {
+                Launch l = in(d, big);
+                l.meanwhile = SignalWhileWriting(d, sig);
+                return l;
+            },
+            128 + sig, "", oldKept);
+    }
 
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

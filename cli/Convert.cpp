@@ -1,0 +1,205 @@
+// Reading an input, checking it is text, and writing its page where it was asked for.
+#include "cli/Convert.h"
+
+#include "app/convert/MakePage.h"
+#include "app/convert/TranslateFile.h"
+#include "app/files/FileText.h"
+#include "cli/AtomicWrite.h"
+#include "cli/InputFile.h"
+#include "cli/Messages.h"
+#include "cli/OutputTarget.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scrivlet {
+
+namespace {
+
+// Passes the page on up to where the input's mapped bytes were lost, and nothing after: the
+// lost part reads as NUL bytes, which a text that was accepted never holds.
+class UpToLoss : public ByteSink {
+public:
+    UpToLoss(ByteSink& to, const InputFile& input) : to(to), input(input) {}
+    void Write(const char* data, std::size_t size) override {
+        if (stopped)
+            return;
+        if (input.Lost()) {
+            if (const void* nul = std::memchr(data, '\0', size))
+                size = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+            stopped = true;
+        }
+        to.Write(data, size);
+    }
+
+private:
+    ByteSink& to;
+    const InputFile& input;
+    bool stopped = false;
+};
+
+// The text of one input and how it is encoded: the bytes themselves, which the converter
+// decodes as it goes, or for UTF-16 their UTF-8 form in Storage. False with the reason when
+// the input is not text or there is nothing to convert.
+bool Prepare(InputFile& input, std::string& storage, std::string_view& text, TextEncoding& encoding,
+             std::string& error) {
+    const std::string_view bytes = input.Bytes();
+    CheckedFileBytes checked = CheckFileBytes(bytes);
+    if (checked.Refusal != FileBytesRefusal::None) {
+        error = RefusalText(checked);
+        return false;
+    }
+    if (checked.Utf16) {
+        input.Release();
+        storage = std::move(checked.Utf8);
+        text = storage;
+    } else {
+        text = bytes;
+    }
+    encoding = DetectEncoding(text);
+    if (PaneTextIsEmpty(text, encoding)) {
+        error = NoTextMessage;
+        return false;
+    }
+    return true;
+}
+
+struct Source {
+    InputFile file;
+    std::string storage;
+    std::string_view text;
+    TextEncoding encoding{};
+    std::string name;
+};
+
+// False, with the message, when the input was cut short or written to while it was
+// converted: what was made of it is then not its page.
+bool Unchanged(const Source& source, std::string& error) {
+    if (!source.file.Changed())
+        return true;
+    error = Shown(source.name) + ": " + InputFile::ChangedText;
+    return false;
+}
+
+bool WriteDescriptor(int fd, const std::string& name, const Source& source, std::string& error) {
+    DescriptorSink sink(fd);
+    UpToLoss guarded(sink, source.file);
+    WriteWebPageFromFile(source.text, source.encoding, guarded);
+    if (!Unchanged(source, error))
+        return false;
+    if (!sink.Failed())
+        return true;
+    error = Shown(name) + ": " + std::strerror(sink.Error());
+    return false;
+}
+
+// The page is written as it is made; only the source is held in memory.
+bool WriteFile(const std::string& path, const Source& source, std::string& error) {
+    OutputTarget target;
+    std::string why;
+    if (!FindOutputTarget(path, target, why)) {
+        error = Shown(path) + ": " + why;
+        return false;
+    }
+    switch (target.how) {
+    case OutputTarget::Way::Descriptor:
+        return WriteDescriptor(target.fd, path, source, error);
+    case OutputTarget::Way::Through: {
+        const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = Shown(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        const bool ok = WriteDescriptor(fd, path, source, error);
+        if (::close(fd) != 0 && ok) {
+            error = Shown(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        return ok;
+    }
+    case OutputTarget::Way::Replace:
+        break;
+    }
+    AtomicFileSink sink(target.path);
+    if (sink.Opened())
+        WriteWebPageFromFile(source.text, source.encoding, sink);
+    if (!Unchanged(source, error))
+        return false; // the temporary file goes with the sink
+    if (sink.Commit(why))
+        return true;
+    error = Shown(path) + ": " + why;
+    return false;
+}
+
+bool Older(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// True when Page stays as it is; the reason for -v in Why.
+bool LeftAlone(const std::string& input, const std::string& page, ExistingPage existing,
+               std::string& why) {
+    struct stat pageState {
+    }, inputState{};
+    if (existing == ExistingPage::Replace || ::stat(page.c_str(), &pageState) != 0)
+        return false;
+    if (existing == ExistingPage::Keep) {
+        why = "its page " + Shown(page) + " exists, left alone";
+        return true;
+    }
+    if (input == "-" || ::stat(input.c_str(), &inputState) != 0 ||
+        Older(pageState.st_mtim, inputState.st_mtim))
+        return false;
+    why = "its page " + Shown(page) + " is not older, left alone";
+    return true;
+}
+
+bool Convert(const std::string& input, const std::string* page, std::string& error) {
+    Source source;
+    source.name = DisplayName(input);
+    std::string why;
+    if (!(input == "-" ? source.file.Read(0, why) : source.file.Open(input, why))) {
+        error = Shown(source.name) + ": " + why;
+        return false;
+    }
+    const bool text = Prepare(source.file, source.storage, source.text, source.encoding, why);
+    // Zeros read in place of a lost part must not be taken for the file's content.
+    if (!Unchanged(source, error))
+        return false;
+    if (!text) {
+        error = Shown(source.name) + ": " + why;
+        return false;
+    }
+    return page ? WriteFile(*page, source, error)
+                : WriteDescriptor(1, "standard output", source, error);
+}
+
+} // namespace
+
+std::string DisplayName(const std::string& input) {
+    return input == "-" ? "standard input" : input;
+}
+
+// Memory running out is a failure of this input, not a crash.
+Outcome ConvertFile(const std::string& input, const std::string* page, ExistingPage existing,
+                    bool verbose) {
+    std::string error;
+    try {
+        if (page && LeftAlone(input, *page, existing, error)) {
+            if (verbose)
+                Report(DisplayName(input), error);
+            return Outcome::Kept;
+        }
+        if (Convert(input, page, error))
+            return Outcome::Converted;
+    } catch (const std::bad_alloc&) {
+        error = Shown(DisplayName(input)) + ": not enough memory to convert it";
+    }
+    Say(error);
+    return Outcome::Failed;
+}
+
+} // namespace scrivlet

@@ -1,0 +1,233 @@
+// Reading the command line. Each option is one row of the table below: adding one means a
+// field in Options, a row here and a line in Usage.
+#include "cli/Options.h"
+
+#include "app/files/FileKind.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace scrivlet {
+
+const char* const Usage =
+    "Usage: scrivlet-convert [OPTION]... [FILE | -] [-o OUT]\n"
+    "       scrivlet-convert [OPTION]... --out-dir DIR FILE...\n"
+    "       scrivlet-convert [OPTION]... -r --out-dir DIR SRC...\n"
+    "\n"
+    "Converts plain text into a complete HTML page.\n"
+    "\n"
+    "  FILE             text to convert; none or - reads standard input from where it stands\n"
+    "  -o OUT           write the page to OUT instead of standard output\n"
+    "  --out-dir DIR    write DIR/<name>.htm for each FILE\n"
+    "  -r, --recursive  convert every text file under each folder SRC into the same\n"
+    "                   sub-folders of DIR; other files are passed over, symbolic links to\n"
+    "                   folders are not followed\n"
+    "  --ext-in LIST    extensions of the text files a folder holds, such as txt,md\n"
+    "                   (default: txt,asc,ini,log, letters of any case)\n"
+    "  --ext htm|html   extension of the pages (default: htm)\n"
+    "  -n, --no-clobber leave an existing page alone\n"
+    "  -u, --update     remake only the pages that are older than their text\n"
+    "  -w, --watch      after the first pass, convert a text again once it is written;\n"
+    "                   Ctrl+C or SIGTERM ends it when the page at hand is complete\n"
+    "  -j, --jobs N     N conversions at once (default: one per core for a folder or\n"
+    "                   several files, else 1)\n"
+    "  -v, --verbose    list the files passed over and the pages left alone, and end\n"
+    "                   with N converted, M skipped, K failed\n"
+    "  --help           show this help\n"
+    "  --version        show the version\n"
+    "\n"
+    "Input:\n"
+    "  UTF-8 when it is valid UTF-8 with characters beyond ASCII or starts with its\n"
+    "  byte-order mark; UTF-16 when it starts with a UTF-16 byte-order mark (FF FE or\n"
+    "  FE FF); Windows-1252 otherwise.\n"
+    "  Input holding NUL bytes is not text and is refused.\n"
+    "  A pipe, socket or device is read to its end, up to 1 GiB.\n"
+    "  A file that another program changes while it is read is refused.\n"
+    "Output (the page is Windows-1252):\n"
+    "  An existing OUT is replaced only once the page is whole: after a failure or a\n"
+    "  signal such as Ctrl+C, SIGTERM or SIGHUP, OUT stays as it was and no temporary\n"
+    "  file is left.\n"
+    "  A replaced OUT keeps its permissions, without set-user-ID or set-group-ID.\n"
+    "  A symbolic link stays; the file it points to gets the page.\n"
+    "  A FIFO, a device or standard output (/dev/stdout) is written to as it is.\n"
+    "  --out-dir refuses an input whose page would replace an input or an earlier page.\n"
+    "\n"
+    "Exit status: 0 on success; 1 when an input was empty, not text or changed, or a file\n"
+    "could not be read or written; 2 on a usage error.\n";
+
+namespace {
+
+using Apply = bool (*)(Options&, std::string_view value, std::string& error);
+
+struct OptionRow {
+    const char* shortName; // "" when there is none
+    const char* longName;
+    bool takesValue;
+    Apply apply;
+};
+
+bool SetTrue(bool Options::*field, Options& options) {
+    options.*field = true;
+    return true;
+}
+
+bool ReadJobs(Options& options, std::string_view value, std::string& error) {
+    unsigned n = 0;
+    const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (failed != std::errc() || end != value.data() + value.size() || n < 1 || n > 256) {
+        error = "--jobs needs a number from 1 to 256, not " + std::string(value);
+        return false;
+    }
+    options.jobs = n;
+    return true;
+}
+
+bool ReadTextExtensions(Options& options, std::string_view value, std::string& error) {
+    options.textExtensions.clear();
+    while (true) {
+        const auto comma = value.find(',');
+        std::string_view item = value.substr(0, comma);
+        if (item.starts_with('.'))
+            item.remove_prefix(1);
+        if (item.empty() || item.find_first_of("./") != std::string_view::npos) {
+            error = "--ext-in needs extensions such as txt,md";
+            return false;
+        }
+        options.textExtensions.emplace_back(item);
+        if (comma == std::string_view::npos)
+            return true;
+        value.remove_prefix(comma + 1);
+    }
+}
+
+const OptionRow Table[] = {
+    {"-h", "--help", false, [](Options& o, auto, auto&) { return SetTrue(&Options::help, o); }},
+    {"", "--version", false, [](Options& o, auto, auto&) { return SetTrue(&Options::version, o); }},
+    {"-o", "", true,
+     [](Options& o, std::string_view v, auto&) {
+         o.output = v;
+         return SetTrue(&Options::haveOutput, o);
+     }},
+    {"", "--out-dir", true,
+     [](Options& o, std::string_view v, auto&) {
+         o.outDir = v;
+         return SetTrue(&Options::haveOutDir, o);
+     }},
+    {"-r", "--recursive", false,
+     [](Options& o, auto, auto&) { return SetTrue(&Options::recursive, o); }},
+    {"", "--ext-in", true, ReadTextExtensions},
+    {"", "--ext", true,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (v != "htm" && v != "html") {
+             error = "--ext takes htm or html, not " + std::string(v);
+             return false;
+         }
+         o.pageExtension = v;
+         return true;
+     }},
+    {"-n", "--no-clobber", false,
+     [](Options& o, auto, auto&) { return SetTrue(&Options::noClobber, o); }},
+    {"-u", "--update", false, [](Options& o, auto, auto&) { return SetTrue(&Options::update, o); }},
+    {"-w", "--watch", false, [](Options& o, auto, auto&) { return SetTrue(&Options::watch, o); }},
+    {"-j", "--jobs", true, ReadJobs},
+    {"-v", "--verbose", false,
+     [](Options& o, auto, auto&) { return SetTrue(&Options::verbose, o); }},
+};
+
+const OptionRow* Find(std::string_view name) {
+    for (const OptionRow& row : Table) {
+        if (name == row.shortName || name == row.longName)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The combinations that make no sense, once every option is read.
+bool Check(const Options& o, std::string& error) {
+    const bool readsStandardInput =
+        o.inputs.empty() || std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
+    if (o.haveOutput && o.haveOutDir)
+        error = "-o and --out-dir cannot be used together";
+    else if (o.noClobber && o.update)
+        error = "-n and -u cannot be used together";
+    else if (o.recursive && !o.haveOutDir)
+        error = "-r needs --out-dir";
+    else if (o.haveOutDir && o.inputs.empty())
+        error = o.recursive ? "-r needs at least one folder" : "--out-dir needs at least one FILE";
+    else if (!o.haveOutDir && o.inputs.size() > 1)
+        error = "several files need --out-dir";
+    else if (o.watch && readsStandardInput)
+        error = "--watch cannot watch standard input";
+    else if (o.watch && !o.haveOutput && !o.haveOutDir)
+        error = "--watch needs -o or --out-dir";
+    else
+        return true;
+    return false;
+}
+
+} // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            for (++i; i < argc; ++i)
+                options.inputs.emplace_back(argv[i]);
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            options.inputs.emplace_back(arg);
+            continue;
+        }
+        // --name=value, and -jN for a short option with its value attached.
+        std::string_view name = arg, attached;
+        bool hasAttached = false;
+        if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
+            name = arg.substr(0, arg.find('='));
+            attached = arg.substr(arg.find('=') + 1);
+            hasAttached = true;
+        } else if (!arg.starts_with("--") && arg.size() > 2) {
+            name = arg.substr(0, 2);
+            attached = arg.substr(2);
+            hasAttached = true;
+        }
+        const OptionRow* row = Find(name);
+        if (!row || (hasAttached && !row->takesValue)) {
+            error = "unknown option " + std::string(arg);
+            return false;
+        }
+        std::string_view value = attached;
+        if (row->takesValue && !hasAttached) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!row->apply(options, value, error))
+            return false;
+        if (options.help || options.version)
+            return true;
+    }
+    return Check(options, error);
+}
+
+bool IsTextName(const Options& options, std::string_view name) {
+    if (options.textExtensions.empty())
+        return KindOfFileName(name) == FileKind::Text;
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::any_of(options.textExtensions.begin(), options.textExtensions.end(),
+                       [&](const std::string& wanted) {
+                           return std::equal(wanted.begin(), wanted.end(), extension.begin(),
+                                             extension.end(),
+                                             [&](char a, char b) { return lower(a) == lower(b); });
+                       });
+}
+
+} // namespace scrivlet

@@ -1,0 +1,33 @@
+// The command line of scrivlet-convert: what it asks for, read from one table of options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scrivlet {
+
+struct Options {
+    std::vector<std::string> inputs;
+    std::string output, outDir;
+    bool haveOutput = false, haveOutDir = false;
+    bool recursive = false;
+    // Empty: the extensions of text files the window takes (.txt, .asc, .ini, .log).
+    std::vector<std::string> textExtensions;
+    std::string pageExtension = "htm";
+    bool noClobber = false, update = false;
+    bool watch = false;
+    // 0: the number of cores for a tree or many files, else 1.
+    unsigned jobs = 0;
+    bool verbose = false;
+    bool help = false, version = false;
+};
+
+// False with the reason (the text after "scrivlet-convert: ") for a usage error.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// True when Name has one of the extensions a text input has, A to Z compared as a to z.
+bool IsTextName(const Options& options, std::string_view name);
+
+extern const char* const Usage;
+
+} // namespace scrivlet

@@ -1,0 +1,212 @@
+// Walking the trees given with -r and keeping pages off the inputs and off each other.
+#include "cli/PagePlan.h"
+
+#include "cli/Convert.h"
+#include "cli/Messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace scrivlet {
+
+namespace {
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+} // namespace
+
+std::string PageNameFor(const std::string& folder, const std::string& input,
+                        const std::string& extension) {
+    const auto slash = input.find_last_of('/');
+    std::string base = slash == std::string::npos ? input : input.substr(slash + 1);
+    const auto dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    return Join(folder, base + '.' + extension);
+}
+
+PagePlan::PagePlan(const Options& options) : options(options) {}
+
+bool PagePlan::IsOutFolder(dev_t device, ino_t inode) const {
+    return haveOutFolder && outFolder == FileId{device, inode};
+}
+
+void PagePlan::AddInputs() {
+    if (!options.haveOutDir) {
+        for (const std::string& input : options.inputs)
+            jobs.push_back({input, options.haveOutput ? options.output : std::string(), {}, true});
+        return;
+    }
+    if (options.recursive) {
+        const std::string made = MakeFolderOf(Join(options.outDir, "page"));
+        if (!made.empty())
+            Say(made);
+    }
+    struct stat out {};
+    if (::stat(options.outDir.c_str(), &out) == 0) {
+        outFolder = {out.st_dev, out.st_ino};
+        haveOutFolder = true;
+    }
+    for (const std::string& input : options.inputs) {
+        struct stat st {};
+        if (options.recursive && ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            roots.push_back({input, options.outDir});
+            Walk(roots.back(), input);
+        } else {
+            jobs.push_back(
+                {input, PageNameFor(options.outDir, input, options.pageExtension), {}, true});
+        }
+    }
+}
+
+void PagePlan::AddFolder(const TreeRoot& root, const std::string& folder) {
+    Walk(root, folder);
+}
+
+std::string PagePlan::PageInTree(const TreeRoot& root, const std::string& input) const {
+    if (!IsTextName(options, input))
+        return {};
+    std::string relative = input.substr(std::min(root.source.size(), input.size()));
+    while (relative.starts_with('/'))
+        relative.erase(0, 1);
+    const auto slash = relative.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? root.out : Join(root.out, relative.substr(0, slash));
+    return PageNameFor(folder, input, options.pageExtension);
+}
+
+void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) {
+        Report(folder, std::strerror(errno));
+        ++unreadable;
+        return;
+    }
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..")
+            entries.emplace_back(name, e->d_type);
+    }
+    // Named in order, so messages and pages come out the same from run to run.
+    std::sort(entries.begin(), entries.end());
+    for (auto& [name, type] : entries) {
+        const std::string path = Join(folder, name);
+        struct stat st {};
+        if (type == DT_UNKNOWN || type == DT_DIR) {
+            if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            if (!IsOutFolder(st.st_dev, st.st_ino))
+                Walk(root, path);
+            continue;
+        }
+        if (type == DT_LNK) {
+            const bool toFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            if (!toFile) {
+                ++passedOver;
+                if (options.verbose)
+                    Report(path, "passed over, a symbolic link to a folder is not followed");
+                continue;
+            }
+            type = DT_REG;
+        }
+        if (type == DT_REG && IsTextName(options, name)) {
+            jobs.push_back({path, PageInTree(root, path), {}});
+            continue;
+        }
+        ++passedOver;
+        if (options.verbose)
+            Report(path, "passed over, not a text file");
+    }
+    ::closedir(d);
+}
+
+// Makes the folder of Page and those above it; the reason, or empty when it stands.
+std::string PagePlan::MakeFolderOf(const std::string& page) {
+    const auto slash = page.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return {};
+    const std::string folder = page.substr(0, slash);
+    if (const auto known = madeFolders.find(folder); known != madeFolders.end())
+        return known->second;
+    std::string error;
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string step = folder.substr(0, at);
+        if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = "cannot make the folder " + Shown(step) + ": " + std::strerror(errno);
+            break;
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    struct stat st {};
+    if (error.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        error = "cannot make the folder " + Shown(folder) + ": " + std::strerror(ENOTDIR);
+    return madeFolders[folder] = error;
+}
+
+std::string PagePlan::Refusal(const std::string& input, const std::string& page) {
+    const std::string shownPage = Shown(page);
+    if (const auto owner = pageOwners.find(page);
+        owner != pageOwners.end() && owner->second != input)
+        return "its page " + shownPage + " would replace the page of " +
+               Shown(DisplayName(owner->second));
+    struct stat st {};
+    const bool exists = ::stat(page.c_str(), &st) == 0;
+    const FileId id{st.st_dev, st.st_ino};
+    if (exists) {
+        if (const auto in = inputIds.find(id); in != inputIds.end())
+            return in->second == input
+                       ? "its page " + shownPage + " would overwrite the file itself"
+                       : "its page " + shownPage + " would overwrite the input " +
+                             Shown(DisplayName(in->second));
+        if (const auto other = pageIds.find(id); other != pageIds.end() && other->second != input)
+            return "its page " + shownPage + " would replace the page of " +
+                   Shown(DisplayName(other->second));
+    }
+    if (options.recursive) {
+        if (std::string made = MakeFolderOf(page); !made.empty())
+            return made;
+    }
+    pageOwners[page] = input;
+    if (exists)
+        pageIds[id] = input;
+    return {};
+}
+
+void PagePlan::Settle() {
+    if (!options.haveOutDir)
+        return;
+    for (const PageJob& job : jobs) {
+        struct stat st {};
+        if (::stat(job.input.c_str(), &st) == 0)
+            inputIds.emplace(FileId{st.st_dev, st.st_ino}, job.input);
+    }
+    for (PageJob& job : jobs)
+        job.refusal = Refusal(job.input, job.page);
+}
+
+PageJob PagePlan::Claim(const std::string& input, const std::string& page) {
+    if (!options.haveOutDir)
+        return {input, page, {}};
+    struct stat st {};
+    if (::stat(input.c_str(), &st) == 0)
+        inputIds.emplace(FileId{st.st_dev, st.st_ino}, input);
+    return {input, page, Refusal(input, page)};
+}
+
+} // namespace scrivlet

@@ -1,0 +1,15 @@
+// --watch: after the first pass, each text is converted again once it is written.
+#pragma once
+
+#include "cli/Batch.h"
+#include "cli/Options.h"
+#include "cli/PagePlan.h"
+
+namespace scrivlet {
+
+// Watches the plan's trees (new sub-folders too) and named files until SIGINT or SIGTERM,
+// converting a text each time it is closed after writing or moved into place. Counts into
+// Tally.
+void Watch(PagePlan& plan, const Options& options, Tally& tally);
+
+} // namespace scrivlet

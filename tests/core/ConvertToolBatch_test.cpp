@@ -1,0 +1,299 @@
+// scrivlet-convert over many inputs, on the real binary: trees, no-clobber and update by file
+// times, parallel jobs with a failure among them, and watching a tree.
+#include "app/convert/MakePage.h"
+#include "app/files/FileText.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace scrivlet;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const fs::path& p, const std::string& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
+}
+
+// Built by appending: GCC 12 warns falsely on "literal" + std::to_string.
+std::string Numbered(const char* prefix, int i, const char* suffix = "") {
+    std::string name = prefix;
+    name += std::to_string(i);
+    name += suffix;
+    return name;
+}
+
+std::string PageOf(const std::string& bytes) {
+    return WebPageFor(FileBytesToPaneText(bytes));
+}
+
+struct Finished {
+    int status = -1;
+    std::string err;
+};
+
+// Starts the tool with standard error into a file; Wait collects it.
+class Tool {
+public:
+    Tool(const std::vector<std::string>& args, const fs::path& errFile) : errFile(errFile) {
+        std::vector<std::string> words{SCRIVLET_CONVERT_EXE};
+        words.insert(words.end(), args.begin(), args.end());
+        pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            ::dup2(in, 0);
+            ::dup2(err, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    Finished Wait() {
+        int raw = 0;
+        ::waitpid(pid, &raw, 0);
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Slurp(errFile)};
+    }
+    pid_t pid;
+
+private:
+    fs::path errFile;
+};
+
+// Every line of standard error is one whole message.
+void CheckLines(const std::string& err) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with("scrivlet-convert: ") &&
+                    line.find("scrivlet-convert: ", 1) == std::string::npos)
+            << line;
+}
+
+class ConvertToolBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("scrivlet-batch-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Finished Convert(const std::vector<std::string>& args) {
+        return Tool(args, dir / "stderr").Wait();
+    }
+    fs::path dir;
+};
+
+// A tree with sub-folders, files of other kinds, a link to a folder, a clash between two texts
+// of one stem, and the out folder inside the tree.
+TEST_F(ConvertToolBatch, Tree) {
+    const fs::path src = dir / "src";
+    Put(src / "top.txt", "Top\nline.1 here");
+    Put(src / "a" / "b" / "deep.LOG", "Deep");
+    Put(src / "a" / "notes.md", "Markdown");
+    Put(src / "a" / "picture.png", "not text");
+    Put(src / "x.txt", "first x");
+    Put(src / "x.ini", "second x");
+    fs::create_directory_symlink("a", src / "link");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::pair<std::string, std::string>> pages; // page, text it is made of
+        std::vector<std::string> absent;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"default kinds",
+         {},
+         {{"top.htm", "Top\nline.1 here"}, {"a/b/deep.htm", "Deep"}, {"x.htm", "second x"}},
+         {"a/notes.htm", "a/picture.htm", "link", "pages"},
+         "3 converted, 3 skipped, 1 failed"},
+        {"pages as .html",
+         {"--ext", "html"},
+         {{"top.html", "Top\nline.1 here"}, {"a/b/deep.html", "Deep"}},
+         {"top.htm"},
+         "3 converted, 3 skipped, 1 failed"},
+        {"chosen kinds",
+         {"--ext-in", "md,TXT"},
+         {{"top.htm", "Top\nline.1 here"}, {"a/notes.htm", "Markdown"}, {"x.htm", "first x"}},
+         {"a/b/deep.htm"},
+         "3 converted, 4 skipped, 0 failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(src / "pages");
+        std::vector<std::string> args{"-r", "-v", "--out-dir", (src / "pages").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(src.string());
+        const Finished r = Convert(args);
+        CheckLines(r.err);
+        EXPECT_EQ(r.status, c.summary.ends_with(" 0 failed") ? 0 : 1) << r.err;
+        EXPECT_NE(r.err.find(c.summary), std::string::npos) << r.err;
+        for (const auto& [page, text] : c.pages)
+            EXPECT_EQ(Slurp(src / "pages" / page), PageOf(text)) << page;
+        for (const std::string& page : c.absent)
+            EXPECT_FALSE(fs::exists(src / "pages" / page)) << page;
+        EXPECT_NE(r.err.find("picture.png: passed over"), std::string::npos);
+    }
+    // x.ini and x.txt meet at one page: the later one in name order is refused.
+    const Finished r = Convert({"-r", "--out-dir", (dir / "out").string(), src.string()});
+    EXPECT_NE(r.err.find((src / "x.txt").string() + ": its page " +
+                         (dir / "out" / "x.htm").string() + " would replace the page of " +
+                         (src / "x.ini").string()),
+              std::string::npos)
+        << r.err;
+    // A page never lands on an input: the tree converted into itself with pages as inputs.
+    Put(src / "same.htm", "I am an input");
+    const Finished onto =
+        Convert({"-r", "--ext-in", "htm,txt", "--out-dir", src.string(), src.string()});
+    EXPECT_EQ(onto.status, 1);
+    EXPECT_NE(onto.err.find("same.htm: its page " + (src / "same.htm").string() +
+                            " would overwrite the file itself"),
+              std::string::npos)
+        << onto.err;
+    EXPECT_EQ(Slurp(src / "same.htm"), "I am an input");
+}
+
+// -n keeps every page there is; -u remakes a page only when it is older than its text.
+TEST_F(ConvertToolBatch, NoClobberAndUpdateByFileTimes) {
+    const auto now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* option;
+        bool pageOlder;
+        bool remade;
+    };
+    const Case cases[] = {
+        {"-n", true, false},  {"-n", false, false},          {"-u", true, true},
+        {"-u", false, false}, {"--no-clobber", true, false}, {"--update", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + (c.pageOlder ? " page older" : " page newer"));
+        Put(dir / "in" / "t.txt", "text");
+        Put(dir / "out" / "t.htm", "old page");
+        fs::last_write_time(dir / "in" / "t.txt", now - 1h);
+        fs::last_write_time(dir / "out" / "t.htm", c.pageOlder ? now - 2h : now);
+        Put(dir / "in" / "new.txt", "no page yet");
+        fs::remove(dir / "out" / "new.htm");
+        const Finished r =
+            Convert({c.option, "-r", "--out-dir", (dir / "out").string(), (dir / "in").string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Slurp(dir / "out" / "t.htm"), c.remade ? PageOf("text") : "old page");
+        EXPECT_EQ(Slurp(dir / "out" / "new.htm"), PageOf("no page yet"));
+    }
+    // The same with -o for one file.
+    Put(dir / "one.txt", "one");
+    Put(dir / "one.htm", "kept");
+    EXPECT_EQ(Convert({"-n", (dir / "one.txt").string(), "-o", (dir / "one.htm").string()}).status,
+              0);
+    EXPECT_EQ(Slurp(dir / "one.htm"), "kept");
+}
+
+// Many conversions at once: one failing input in the middle, every other page made, every
+// message a line of its own.
+TEST_F(ConvertToolBatch, ParallelJobsWithFailures) {
+    std::vector<std::string> args{"-j", "4", "-v", "--out-dir", (dir / "out").string()};
+    fs::create_directories(dir / "out");
+    constexpr int Inputs = 200;
+    for (int i = 0; i < Inputs; ++i) {
+        const fs::path input = dir / Numbered("f", i, ".txt");
+        // Every tenth one empty, one in the middle missing: each is reported.
+        if (i != Inputs / 2)
+            Put(input, i % 10 == 5 ? "" : Numbered("Text ", i));
+        args.push_back(input.string());
+    }
+    const Finished r = Convert(args);
+    EXPECT_EQ(r.status, 1);
+    CheckLines(r.err);
+    EXPECT_NE(r.err.find("f100.txt: No such file or directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("179 converted, 0 skipped, 21 failed"), std::string::npos) << r.err;
+    for (int i = 0; i < Inputs; ++i) {
+        if (i != Inputs / 2 && i % 10 != 5) {
+            EXPECT_EQ(Slurp(dir / "out" / Numbered("f", i, ".htm")), PageOf(Numbered("Text ", i)));
+        }
+    }
+}
+
+// Waits until Page holds the page of Text; the bound only keeps a failure from hanging.
+bool PageArrives(const fs::path& page, const std::string& text) {
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+        if (Slurp(page) == PageOf(text))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ConvertToolBatch, WatchTree) {
+    const fs::path src = dir / "src", out = dir / "out";
+    Put(src / "first.txt", "first");
+    Tool tool({"-w", "-r", "--out-dir", out.string(), src.string()}, dir / "stderr");
+    ASSERT_TRUE(PageArrives(out / "first.htm", "first"));
+    std::this_thread::sleep_for(100ms); // the watches are set after the first pass
+
+    // A text written and closed; one renamed into the tree; a new sub-folder with a text.
+    Put(src / "first.txt", "first, again");
+    EXPECT_TRUE(PageArrives(out / "first.htm", "first, again"));
+    Put(dir / "outside.txt", "moved in");
+    fs::rename(dir / "outside.txt", src / "moved.txt");
+    EXPECT_TRUE(PageArrives(out / "moved.htm", "moved in"));
+    fs::create_directories(src / "new" / "deeper");
+    std::this_thread::sleep_for(100ms);
+    Put(src / "new" / "deeper" / "late.txt", "in a new folder");
+    EXPECT_TRUE(PageArrives(out / "new" / "deeper" / "late.htm", "in a new folder"));
+    // Other kinds stay where they are.
+    Put(src / "picture.png", "png");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(fs::exists(out / "picture.htm"));
+
+    ::kill(tool.pid, SIGINT);
+    const Finished r = tool.Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".scrivlet-")) << e.path();
+}
+
+TEST_F(ConvertToolBatch, UsageErrors) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"-r", "src"},             // no --out-dir
+        {"-w"},                    // standard input
+        {"-w", "a.txt"},           // nowhere to write
+        {"-n", "-u", "a.txt"},     // one or the other
+        {"--ext", "txt", "a.txt"}, // pages are htm or html
+        {"-j", "0", "a.txt"},
+        {"--jobs=x", "a.txt"},                            // a count
+        {"--ext-in", ",", "-r", "--out-dir", "o", "src"}, // no extension
+    };
+    for (const auto& line : lines) {
+        const Finished r = Convert(line);
+        EXPECT_EQ(r.status, 2) << line.front();
+        CheckLines(r.err);
+    }
+}
+
+} // namespace
