@@ -4,6 +4,7 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/FileText.h"
 #include "cli/AtomicWrite.h"
+#include "cli/CheckCommand.h"
 #include "cli/InputFile.h"
 #include "cli/OutputTarget.h"
 #include "cli/TempFileCleanup.h"
@@ -25,12 +26,16 @@ namespace {
 constexpr const char* Usage =
     "Usage: scrivlet-convert [FILE | -] [-o OUT]\n"
     "       scrivlet-convert --out-dir DIR FILE...\n"
+    "       scrivlet-convert --check FILE...\n"
     "\n"
     "Converts plain text into a complete HTML page.\n"
     "\n"
     "  FILE           text to convert; none or - reads standard input from where it stands\n"
     "  -o OUT         write the page to OUT instead of standard output\n"
     "  --out-dir DIR  write DIR/<name>.htm for each FILE\n"
+    "  --check        write nothing; print FILE:LINE: message for what in each page\n"
+    "                 will not come out as meant (an \"&\" or \"<\" left open, tags never\n"
+    "                 closed, links to missing files); exit status 1 when there is any\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -251,6 +256,8 @@ bool ConvertIntoFolder(const std::string& dir, const std::vector<std::string>& i
 
 int main(int argc, char** argv) {
     InstallSignalHandling();
+    if (const int status = RunCheckIfAsked(argc, argv); status >= 0)
+        return status;
     std::vector<std::string> inputs;
     std::string output, outDir;
     bool haveOutput = false, haveOutDir = false;

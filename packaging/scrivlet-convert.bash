@@ -28,7 +28,7 @@ _scrivlet_convert() {
         fi
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check --help --version --' -- "$cur")
     else
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     fi

@@ -12,10 +12,13 @@ app/convert|text app/files app/convert
 app/commands|text app/files app/convert app/commands
 ColMemo|text ColMemo
 app/layout|text ColMemo app/layout
-cli|text app/files app/convert cli
+app/check|text app/files app/convert app/check
+cli|text app/files app/convert app/check cli
 ColMemo/qt|Q text ColMemo ColMemo/qt
 app/commands/qt|Q text app/files app/convert app/commands app/commands/qt ColMemo ColMemo/qt
-app|Q text app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app'
+app/check/qt|Q text app/files app/convert app/check app/check/qt
+app/liveview/qt|Q text app/files app/convert app/liveview/qt
+app|Q text app/check app/check/qt app/liveview/qt app/files app/convert app/commands app/commands/qt app/layout ColMemo ColMemo/qt app'
 
 status=0
 echo "$rules" | while IFS='|' read -r folder allowed; do

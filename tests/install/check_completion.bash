@@ -31,7 +31,7 @@ while IFS='|' read -r typed expected; do
         status=1
     fi
 done <<'EOF'
--|-- --help --out-dir --version -o
+-|-- --check --help --out-dir --version -o
 --o|--out-dir
 no|notes.txt
 |-dash.txt notes.txt site
