@@ -13,6 +13,7 @@
 #include "app/SourceMemo.h"
 #include "app/WholeFile.h"
 #include "app/WindowPlacement.h"
+#include "app/check/qt/CheckList.h"
 #include "app/commands/qt/BusyCursor.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/commands/qt/PaneText.h"
@@ -20,6 +21,9 @@
 #include "app/convert/MakerAddress.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/liveview/qt/LiveView.h"
+#include "app/liveview/qt/PreviewCopy.h"
+#include "app/liveview/qt/ViewSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -44,6 +49,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -131,8 +137,15 @@ void TForm1::CreateControls() {
     SetResultPaneRules(output->ColorRules());
     new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
 
+    // The result pane shares its place with the live view and the check list, both hidden
+    // until asked for.
+    ViewSplitter = new QSplitter(Qt::Horizontal, Splitter1);
+    ViewSplitter->setObjectName(QStringLiteral("ViewSplitter"));
+    ViewSplitter->setChildrenCollapsible(false);
+    ViewSplitter->addWidget(output);
+
     Splitter1->addWidget(input);
-    Splitter1->addWidget(output);
+    Splitter1->addWidget(ViewSplitter);
     // Screen readers go through a widget's children in their stacking order; the splitter leaves
     // the result pane first, so put the source pane back in front of it.
     input->lower();
@@ -203,6 +216,8 @@ void TForm1::CreateControls() {
     Label1->setAccessibleDescription(Label1->toolTip());
     Label1->installEventFilter(this);
     bar->addWidget(Label1, 1);
+    CreateTools();
+    bar->addWidget(Tools);
 
     column->addWidget(Splitter1, 1);
     column->addWidget(Panel1, 0);
@@ -220,6 +235,101 @@ void TForm1::CreateControls() {
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
 }
 
+void TForm1::CreateTools() {
+    ToolsMenu = new QMenu(this);
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    const auto add = [&](const QString& text, const QKeySequence& keys) {
+        auto* action = ToolsMenu->addAction(text);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action); // the keys work with the menu closed
+        return action;
+    };
+    LiveViewAction = add(QStringLiteral("&Live View"), Qt::Key_F9);
+    LiveViewAction->setCheckable(true);
+    connect(LiveViewAction, &QAction::toggled, this, &TForm1::LiveViewToggle);
+    connect(add(QStringLiteral("&Check Page"), Qt::Key_F7), &QAction::triggered, this,
+            &TForm1::CheckPageClick);
+    ToolsMenu->addSeparator();
+    connect(add(QStringLiteral("&Print Rendered Page..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this, [this] { PrintRenderedClick(false); });
+    connect(add(QStringLiteral("Rendered Page as P&DF..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)),
+            &QAction::triggered, this, [this] { PrintRenderedClick(true); });
+
+    Tools = new QToolButton(Panel1);
+    Tools->setObjectName(QStringLiteral("Tools"));
+    Tools->setText(QStringLiteral("Tools"));
+    Tools->setFont(font());
+    Tools->setFixedHeight(16);
+    Tools->setMenu(ToolsMenu);
+    Tools->setPopupMode(QToolButton::InstantPopup);
+    // Out of the tab order, which the layout fixes; its commands have keys of their own.
+    Tools->setFocusPolicy(Qt::NoFocus);
+    Tools->setToolTip(QStringLiteral("Live View (F9), Check Page (F7), printing the rendered "
+                                     "page"));
+    Tools->setAccessibleName(QStringLiteral("Tools"));
+    Tools->setAccessibleDescription(Tools->toolTip());
+}
+
+QString TForm1::PageFolder() const {
+    if (SaveFileName.isEmpty())
+        return {};
+    return QFileInfo(QDir(SaveFolder).filePath(SaveFileName)).absolutePath();
+}
+
+void TForm1::MakeLiveView() {
+    if (Live)
+        return;
+    Live = new LiveView(
+        output,
+        [this] {
+            return LiveView::Page{PaneText(*output->document()), PageFolder()};
+        },
+        [this](const QUrl& url) { FDesktop->OpenUrl(url); }, ViewSplitter);
+    Live->hide();
+    ViewSplitter->addWidget(Live);
+}
+
+void TForm1::UpdateSideVisibility() {
+    // Half the width each, the first time the side opens.
+    if (ViewSplitter->sizes().value(1) == 0 && (Live && Live->isVisibleTo(this))) {
+        const int w = ViewSplitter->width();
+        ViewSplitter->setSizes({w / 2, w - w / 2, 0});
+    }
+}
+
+void TForm1::LiveViewToggle(bool shown) {
+    if (shown)
+        MakeLiveView();
+    if (!Live)
+        return;
+    Live->setVisible(shown);
+    UpdateSideVisibility();
+}
+
+void TForm1::CheckPageClick() {
+    if (!Findings) {
+        Findings = new CheckList(output, ViewSplitter);
+        ViewSplitter->addWidget(Findings);
+    }
+    Findings->Check(BytesFromPane(PaneText(*output->document())), PageFolder());
+    Findings->show();
+    if (ViewSplitter->sizes().constLast() == 0) {
+        QList<int> sizes = ViewSplitter->sizes();
+        const int w = ViewSplitter->width();
+        sizes.last() = w / 3;
+        sizes.first() = std::max(0, sizes.first() - w / 3);
+        ViewSplitter->setSizes(sizes);
+    }
+}
+
+void TForm1::PrintRenderedClick(bool toPdf) {
+    MakeLiveView();
+    PrintRenderedPage(*Live, this, toPdf);
+}
+
 void TForm1::ReadSettings() {
     WindowSettings defaults;
     defaults.OpenFolder = QDir::homePath();
@@ -233,6 +343,16 @@ void TForm1::ReadSettings() {
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
     SaveFolder = s.SaveFolder;
+
+    const ViewSettings view = ReadViewSettings(FFiles.Settings);
+    if (view.Shown)
+        LiveViewAction->setChecked(true);
+    if (!view.Sizes.isEmpty()) {
+        QList<int> sizes = view.Sizes;
+        while (sizes.size() < ViewSplitter->count())
+            sizes << 0;
+        ViewSplitter->setSizes(sizes);
+    }
 }
 
 void TForm1::WriteSettings() {
@@ -245,9 +365,14 @@ void TForm1::WriteSettings() {
     s.SaveFolder = SaveFolder;
     SettingsFile file(FFiles.Settings);
     // A settings file that cannot be written must not keep the window from closing.
-    if (!file.Write(s))
+    if (!file.Write(s)) {
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
                                         .arg(Native(FFiles.Settings), file.ErrorString()));
+        return;
+    }
+    // A run that never showed the live view leaves its keys as they were.
+    if (Live)
+        WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 
 void TForm1::FormCreate() {
@@ -459,9 +584,12 @@ void TForm1::SaveBClick() {
 }
 
 void TForm1::PreviewClick() {
-    if (!WriteResultFile(FFiles.PreviewPage))
+    // The copy shows the page as saved: its relative names resolve from its own folder.
+    const QString place = PreviewCopyPlace(FFiles.PreviewPage);
+    QDir().mkpath(FolderOf(place));
+    if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder())))
         return;
-    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
+    if (!FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
         FDesktop->Warn(this, QStringLiteral("Browser not Found.\nPreview Impossible."));
 }
 
@@ -481,7 +609,10 @@ void TForm1::HelpRequested() {
 
 bool TForm1::WriteResultFile(const QString& fileName) {
     // The raw text: plain-text export would turn no-break spaces into blanks.
-    const QString text = PaneText(*output->document());
+    return WriteTextFile(fileName, PaneText(*output->document()));
+}
+
+bool TForm1::WriteTextFile(const QString& fileName, const QString& text) {
     const QByteArray data = FileBytesFromPane(text, ResultEncoding);
     QSaveFile file(fileName);
     // Unbuffered: a failure while the buffer is flushed at commit() goes unnoticed there, and
@@ -564,6 +695,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
     if (QFileInfo::exists(FFiles.PreviewPage))
         QFile::remove(FFiles.PreviewPage);
+    RemovePreviewCopy(PreviewCopyPlace(FFiles.PreviewPage));
 
     WriteSettings();
 
