@@ -260,9 +260,11 @@ void TForm1::CreateTools() {
 
     Tools = new QToolButton(Panel1);
     Tools->setObjectName(QStringLiteral("Tools"));
-    Tools->setText(QStringLiteral("Tools"));
+    // Narrow, so that the link label keeps what room the designed window leaves it.
+    Tools->setText(QString(QChar(0x22EE)));
     Tools->setFont(font());
-    Tools->setFixedHeight(16);
+    Tools->setFixedSize(18, 16);
+    Tools->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     Tools->setMenu(ToolsMenu);
     Tools->setPopupMode(QToolButton::InstantPopup);
     // Out of the tab order, which the layout fixes; its commands have keys of their own.

@@ -13,6 +13,7 @@ CheckList::CheckList(QPlainTextEdit* pane, QWidget* parent) : QListWidget(parent
                                             "choosing one selects its line"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
+    setAlternatingRowColors(true); // wrapped findings stay apart
     setUniformItemSizes(false);
     connect(this, &QListWidget::itemClicked, this, &CheckList::SelectLine);
     connect(this, &QListWidget::itemActivated, this, &CheckList::SelectLine);
