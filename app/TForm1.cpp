@@ -4,6 +4,7 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/SourceMemo.h"
+#include "app/check/qt/CheckList.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
@@ -16,6 +17,9 @@
 #include "app/desktop/qt/WindowPlacement.h"
 #include "app/files/FileKind.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/liveview/qt/LiveView.h"
+#include "app/liveview/qt/PreviewCopy.h"
+#include "app/liveview/qt/ViewSettings.h"
 #include "app/panes/qt/BusyCursor.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
@@ -34,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -45,6 +50,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -144,8 +150,15 @@ void TForm1::CreateControls() {
     SetResultPaneRules(output->ColorRules());
     new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
 
+    // The result pane shares its place with the live view and the check list, both hidden
+    // until asked for.
+    ViewSplitter = new QSplitter(Qt::Horizontal, Splitter1);
+    ViewSplitter->setObjectName(QStringLiteral("ViewSplitter"));
+    ViewSplitter->setChildrenCollapsible(false);
+    ViewSplitter->addWidget(output);
+
     Splitter1->addWidget(input);
-    Splitter1->addWidget(output);
+    Splitter1->addWidget(ViewSplitter);
     // Screen readers go through a widget's children in their stacking order; the splitter leaves
     // the result pane first, so put the source pane back in front of it.
     input->lower();
@@ -212,6 +225,8 @@ void TForm1::CreateControls() {
     Label1->setAccessibleDescription(Label1->toolTip());
     connect(link, &LinkLabel::Activated, this, &TForm1::Label1Click);
     bar->addWidget(Label1, 1);
+    CreateTools();
+    bar->addWidget(Tools);
 
     column->addWidget(Splitter1, 1);
     column->addWidget(Panel1, 0);
@@ -228,6 +243,103 @@ void TForm1::CreateControls() {
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
+}
+
+void TForm1::CreateTools() {
+    ToolsMenu = new QMenu(this);
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    const auto add = [&](const QString& text, const QKeySequence& keys) {
+        auto* action = ToolsMenu->addAction(text);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action); // the keys work with the menu closed
+        return action;
+    };
+    LiveViewAction = add(QStringLiteral("&Live View"), Qt::Key_F9);
+    LiveViewAction->setCheckable(true);
+    connect(LiveViewAction, &QAction::toggled, this, &TForm1::LiveViewToggle);
+    connect(add(QStringLiteral("&Check Page"), Qt::Key_F7), &QAction::triggered, this,
+            &TForm1::CheckPageClick);
+    ToolsMenu->addSeparator();
+    connect(add(QStringLiteral("&Print Rendered Page..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this, [this] { PrintRenderedClick(false); });
+    connect(add(QStringLiteral("Rendered Page as P&DF..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)),
+            &QAction::triggered, this, [this] { PrintRenderedClick(true); });
+
+    Tools = new QToolButton(Panel1);
+    Tools->setObjectName(QStringLiteral("Tools"));
+    // Narrow, so that the link label keeps what room the designed window leaves it.
+    Tools->setText(QString(QChar(0x22EE)));
+    Tools->setFont(font());
+    Tools->setFixedSize(18, 16);
+    Tools->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    Tools->setMenu(ToolsMenu);
+    Tools->setPopupMode(QToolButton::InstantPopup);
+    // Out of the tab order, which the layout fixes; its commands have keys of their own.
+    Tools->setFocusPolicy(Qt::NoFocus);
+    Tools->setToolTip(QStringLiteral("Live View (F9), Check Page (F7), printing the rendered "
+                                     "page"));
+    Tools->setAccessibleName(QStringLiteral("Tools"));
+    Tools->setAccessibleDescription(Tools->toolTip());
+}
+
+QString TForm1::PageFolder() const {
+    if (Page.FileName.isEmpty())
+        return {};
+    return QFileInfo(QDir(Page.Folder).filePath(Page.FileName)).absolutePath();
+}
+
+void TForm1::MakeLiveView() {
+    if (Live)
+        return;
+    Live = new LiveView(
+        output,
+        [this] {
+            return LiveView::Page{PaneText(*output->document()), PageFolder()};
+        },
+        [this](const QUrl& url) { FDesktop->OpenUrl(url); }, ViewSplitter);
+    Live->hide();
+    ViewSplitter->addWidget(Live);
+}
+
+void TForm1::UpdateSideVisibility() {
+    // Half the width each, the first time the side opens.
+    if (ViewSplitter->sizes().value(1) == 0 && (Live && Live->isVisibleTo(this))) {
+        const int w = ViewSplitter->width();
+        ViewSplitter->setSizes({w / 2, w - w / 2, 0});
+    }
+}
+
+void TForm1::LiveViewToggle(bool shown) {
+    if (shown)
+        MakeLiveView();
+    if (!Live)
+        return;
+    Live->setVisible(shown);
+    UpdateSideVisibility();
+}
+
+void TForm1::CheckPageClick() {
+    if (!Findings) {
+        Findings = new CheckList(output, ViewSplitter);
+        ViewSplitter->addWidget(Findings);
+    }
+    Findings->Check(BytesFromPane(PaneText(*output->document())), PageFolder());
+    Findings->show();
+    if (ViewSplitter->sizes().constLast() == 0) {
+        QList<int> sizes = ViewSplitter->sizes();
+        const int w = ViewSplitter->width();
+        sizes.last() = w / 3;
+        sizes.first() = std::max(0, sizes.first() - w / 3);
+        ViewSplitter->setSizes(sizes);
+    }
+}
+
+void TForm1::PrintRenderedClick(bool toPdf) {
+    MakeLiveView();
+    PrintRenderedPage(*Live, this, toPdf);
 }
 
 void TForm1::ReadSettings() {
@@ -247,6 +359,16 @@ void TForm1::ReadSettings() {
     PageState page = Page;
     page.Folder = s.SaveFolder;
     SetCurrentPage(page);
+
+    const ViewSettings view = ReadViewSettings(FFiles.Settings);
+    if (view.Shown)
+        LiveViewAction->setChecked(true);
+    if (!view.Sizes.isEmpty()) {
+        QList<int> sizes = view.Sizes;
+        while (sizes.size() < ViewSplitter->count())
+            sizes << 0;
+        ViewSplitter->setSizes(sizes);
+    }
 }
 
 void TForm1::WriteSettings() {
@@ -260,9 +382,14 @@ void TForm1::WriteSettings() {
     s.SaveFolder = Page.Folder;
     SettingsFile file(FFiles.Settings);
     // A settings file that cannot be written must not keep the window from closing.
-    if (!file.Write(s))
+    if (!file.Write(s)) {
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
                                         .arg(Native(FFiles.Settings), file.ErrorString()));
+        return;
+    }
+    // A run that never showed the live view leaves its keys as they were.
+    if (Live)
+        WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 
 void TForm1::FormCreate() {
@@ -517,9 +644,12 @@ void TForm1::SaveBClick() {
 }
 
 void TForm1::PreviewClick() {
-    if (!WriteResultFile(FFiles.PreviewPage))
+    // The copy shows the page as saved: its relative names resolve from its own folder.
+    const QString place = PreviewCopyPlace(FFiles.PreviewPage);
+    QDir().mkpath(FolderOf(place));
+    if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder())))
         return;
-    if (FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
+    if (FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
         return;
     QString text = QStringLiteral("Browser not Found.\nPreview Impossible.");
     if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
@@ -552,7 +682,10 @@ void TForm1::HelpRequested() {
 
 bool TForm1::WriteResultFile(const QString& fileName) {
     // The raw text: plain-text export would turn no-break spaces into blanks.
-    const QString text = PaneText(*output->document());
+    return WriteTextFile(fileName, PaneText(*output->document()));
+}
+
+bool TForm1::WriteTextFile(const QString& fileName, const QString& text) {
     const QString reason = WriteWholeFile(fileName, FileBytesFromPane(text, Page.Encoding));
     if (reason.isEmpty())
         return true;
@@ -617,6 +750,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
     if (QFileInfo::exists(FFiles.PreviewPage))
         QFile::remove(FFiles.PreviewPage);
+    RemovePreviewCopy(PreviewCopyPlace(FFiles.PreviewPage));
 
     WriteSettings();
 

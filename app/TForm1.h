@@ -9,15 +9,20 @@
 #include <QStringList>
 #include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QToolButton;
 
 namespace scrivlet {
 
+class CheckList;
 class Desktop;
+class LiveView;
 class RecoveryFile;
 class TColorMemo;
 
@@ -42,6 +47,16 @@ public:
     QLabel* Label1 = nullptr;
     TColorMemo* output = nullptr;
 
+    // Beyond the layout: the one control at the end of the button bar and the commands its
+    // menu lists (others add theirs to ToolsMenu); the live view and the check list beside
+    // the result pane, made when first shown.
+    QToolButton* Tools = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QAction* LiveViewAction = nullptr;
+    QSplitter* ViewSplitter = nullptr;
+    LiveView* Live = nullptr;
+    CheckList* Findings = nullptr;
+
     // Command handlers.
     void OpenFClick();
     void Button1Click();
@@ -50,6 +65,13 @@ public:
     void PreviewClick();
     void Label1Click();
     void HelpRequested();
+    void LiveViewToggle(bool shown);
+    void CheckPageClick();
+    void PrintRenderedClick(bool toPdf);
+
+    // The folder of the page in the result pane, where it was loaded from or is to be saved;
+    // empty when it has none.
+    QString PageFolder() const;
 
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
@@ -58,6 +80,8 @@ public:
     // message shown) when it cannot be written; an existing file then keeps its content.
     bool WriteResultFile(const QString& fileName);
     void SaveClose();
+    // Writes Text as WriteResultFile writes the pane.
+    bool WriteTextFile(const QString& fileName, const QString& text);
 
     // The Open dialog's preset.
     QString OpenFolder;
@@ -72,6 +96,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateTools();
+    void MakeLiveView();
+    void UpdateSideVisibility();
     void FormCreate();
     // The window's place and the dialogs' folders, kept between runs.
     void ReadSettings();

@@ -1,7 +1,7 @@
 // One lock and one write per line, so messages of parallel jobs never mix within a line.
 #include "cli/Messages.h"
 
-#include "app/files/FileText.h"
+#include "text/Utf8.h"
 
 #include <cerrno>
 #include <mutex>
@@ -23,17 +23,6 @@ void WriteAll(std::string_view text) {
             return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
-}
-
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
 }
 
 void Octal(std::string& out, unsigned char byte) {
@@ -67,10 +56,11 @@ std::string Shown(std::string_view name) {
             ++i;
             continue;
         }
-        // U+0080 to U+009F are C1 controls, as 0xC2 0x80 to 0xC2 0x9F.
-        const std::size_t length = SequenceLength(byte);
-        if (length > 0 && i + length <= name.size() && IsValidUtf8(name.substr(i, length)) &&
-            !(byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0)) {
+        // U+0080 to U+009F are C1 controls.
+        char32_t cp = 0;
+        const unsigned length = DecodeUtf8(reinterpret_cast<const unsigned char*>(name.data() + i),
+                                           name.size() - i, cp);
+        if (length > 0 && cp >= 0xA0) {
             out.append(name.substr(i, length));
             i += length;
             continue;

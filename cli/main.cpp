@@ -1,6 +1,7 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
 #include "cli/Batch.h"
+#include "cli/CheckCommand.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/PagePlan.h"
@@ -14,6 +15,8 @@ using namespace scrivlet;
 
 int main(int argc, char** argv) {
     InstallSignalHandling();
+    if (const int status = RunCheckIfAsked(argc, argv); status >= 0)
+        return status;
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {

@@ -2,7 +2,7 @@
 // the page made in memory, with the count of characters read in its trailer.
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 #include "tests/support/SlicingSink.h"
 
 #include <cstddef>

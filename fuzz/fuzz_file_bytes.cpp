@@ -5,7 +5,7 @@
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
 
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 #include "tests/support/SlicingSink.h"
 
 #include <cstddef>

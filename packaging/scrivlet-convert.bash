@@ -41,7 +41,7 @@ _scrivlet_convert() {
         fi
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir -r --recursive --ext-in --ext
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check -r --recursive --ext-in --ext
             -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
             --' -- "$cur")
     else

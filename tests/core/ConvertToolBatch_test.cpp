@@ -2,6 +2,7 @@
 // times, parallel jobs with a failure among them, and watching a tree.
 #include "app/convert/MakePage.h"
 #include "app/files/FileText.h"
+#include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 

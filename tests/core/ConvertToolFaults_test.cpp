@@ -2,7 +2,7 @@
 // sets the fault up, runs the tool, and checks its exit, its message and the files it leaves.
 #include "app/convert/MakePage.h"
 
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
 #include "app/convert/MakePage.h"
 
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 

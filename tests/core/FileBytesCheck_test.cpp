@@ -3,7 +3,7 @@
 #include "app/files/FileBytesCheck.h"
 #include "app/files/RefusalText.h"
 
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The encoding rule of loaded files.
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 

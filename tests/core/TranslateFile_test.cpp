@@ -6,7 +6,7 @@
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
 
-#include "tests/support/PaneTextModel.h"
+#include "app/files/PaneTextOfFile.h"
 #include "tests/support/SlicingSink.h"
 
 #include <gtest/gtest.h>

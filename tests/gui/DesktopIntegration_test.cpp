@@ -87,7 +87,9 @@ TEST_F(MainWindowTest, FirstWindowShowsWholeAndAStoredPlaceStays) {
         auto form = MakeWindow();
         Start(*form);
         EXPECT_TRUE(area.contains(form->frameGeometry()))
-            << form->frameGeometry().y() << "+" << form->frameGeometry().height();
+            << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+            << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " in "
+            << area.width() << "x" << area.height();
     }
     const QPoint partlyOff(area.right() - 100, area.bottom() - 60);
     QSettings stored(Path("scrivlet.ini"), QSettings::IniFormat);

@@ -249,10 +249,15 @@ TEST_F(MainWindowTest, CopySaveAndPreview) {
     EXPECT_EQ(Desk->LastSaveFolder, Scratch.path());
     EXPECT_EQ(Desk->LastSaveName, Path("page.htm"));
 
+    // The copy names the saved page's folder as its base; the saved page stays as it was.
     form->output->insertPlainText("y");
+    const QByteArray saved = ReadBytes("page.htm");
     form->PreviewClick();
+    const QString base =
+        "<base href=\"" + QUrl::fromLocalFile(Scratch.path() + "/").toString() + "\">";
     EXPECT_EQ(ReadBytes("temp.html"),
-              QByteArray::fromStdString(BytesFromPane(form->output->toPlainText())));
+              QByteArray::fromStdString(BytesFromPane(base + form->output->toPlainText())));
+    EXPECT_EQ(ReadBytes("page.htm"), saved);
     ASSERT_EQ(Desk->Opened.size(), 1);
     EXPECT_EQ(Desk->Opened.front(), QUrl::fromLocalFile(Path("temp.html")));
     EXPECT_TRUE(form->output->document()->isModified()); // preview is no save

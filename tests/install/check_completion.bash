@@ -31,7 +31,7 @@ while IFS='|' read -r typed expected; do
         status=1
     fi
 done <<'EOF'
--|-- --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
+-|-- --check --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
 --ext |htm html
 --ext-in t|txt txt,asc,ini,log
 -r --out-dir |site

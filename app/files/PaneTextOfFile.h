@@ -1,5 +1,5 @@
-// The pane text of a file's bytes built the plain way, in memory, step by step: the model that
-// the one-pass file translation and the tool are compared with.
+// The pane text of a file's bytes built the plain way, in memory, step by step: what the page
+// check reads, and the model that the one-pass file translation is compared with.
 #pragma once
 
 #include "app/files/LineBreaks.h"

@@ -1,0 +1,373 @@
+// One pass over the page: references and tags as the converter and a browser take them, the
+// tags that must pair, link targets, and the title; then the page's 8-bit characters.
+#include "app/check/PageCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+
+namespace scrivlet {
+
+namespace {
+
+// Tags whose closing tag a browser needs to end their effect.
+constexpr std::array PairedTags{"b", "i", "u", "center", "font", "a", "ul", "ol", "dl"};
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string LowerCopy(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), Lower);
+    return out;
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
+    if (what.empty() || text.size() < what.size())
+        return std::string_view::npos;
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < what.size() && Lower(text[i + k]) == what[k])
+            ++k;
+        if (k == what.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// "&name;", "&#123;" or "&#x7b;": the text between "&" and ";".
+bool IsReferenceName(std::string_view s) {
+    if (s.empty())
+        return false;
+    if (s[0] == '#') {
+        std::string_view digits = s.substr(1);
+        const bool hex = !digits.empty() && Lower(digits[0]) == 'x';
+        if (hex)
+            digits.remove_prefix(1);
+        return !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+            return IsDigit(c) || (hex && Lower(c) >= 'a' && Lower(c) <= 'f');
+        });
+    }
+    return IsLetter(s[0]) &&
+           std::all_of(s.begin(), s.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
+}
+
+// An attribute value as a browser reads it: numeric references and "&amp;" decoded (the
+// converter writes every "." in a tag as "&#46;").
+std::string DecodeValue(std::string_view v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::size_t semi = v[i] == '&' ? v.find(';', i) : std::string_view::npos;
+        if (semi != std::string_view::npos) {
+            const std::string_view name = v.substr(i + 1, semi - i - 1);
+            if (name == "amp") {
+                out += '&';
+                i = semi;
+                continue;
+            }
+            // Long digit runs name no ASCII character and would overflow.
+            if (name.size() > 1 && name.size() < 8 && name[0] == '#' && IsReferenceName(name)) {
+                const bool hex = Lower(name[1]) == 'x';
+                const unsigned long code =
+                    std::stoul(std::string(name.substr(hex ? 2 : 1)), nullptr, hex ? 16 : 10);
+                if (code < 128) {
+                    out += static_cast<char>(code);
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += v[i];
+    }
+    return out;
+}
+
+std::string PercentDecoded(std::string_view v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto hex = [](char c) {
+            c = Lower(c);
+            return IsDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        };
+        if (v[i] == '%' && i + 2 < v.size() && hex(v[i + 1]) >= 0 && hex(v[i + 2]) >= 0) {
+            out += static_cast<char>(hex(v[i + 1]) * 16 + hex(v[i + 2]));
+            i += 2;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+// A scheme ("http:", "mailto:") makes a value no local name; "file:" names one.
+bool HasScheme(std::string_view v, std::string_view& schemeOut) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == ':') {
+            schemeOut = v.substr(0, i);
+            return i > 0;
+        }
+        if (!(IsLetter(c) || (i > 0 && (IsDigit(c) || c == '+' || c == '-' || c == '.'))))
+            return false;
+    }
+    return false;
+}
+
+class Checker {
+public:
+    Checker(std::string_view page, const std::string& folder) : Page(page), Folder(folder) {
+        LineStarts.push_back(0);
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            if (page[i] == '\n')
+                LineStarts.push_back(i + 1);
+        }
+    }
+
+    std::vector<Finding> Run() {
+        for (std::size_t i = 0; i < Page.size();) {
+            if (Page[i] == '&') {
+                Reference(i);
+                ++i;
+            } else if (Page[i] == '<') {
+                i = Tag(i);
+            } else {
+                ++i;
+            }
+        }
+        for (const auto& [name, lines] : Open) {
+            for (const std::size_t line : lines)
+                Add(line, FindingKind::UnclosedTag, "<" + name + "> is never closed");
+        }
+        EightBitCharacters();
+        std::stable_sort(Findings.begin(), Findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+        return std::move(Findings);
+    }
+
+private:
+    std::size_t LineOf(std::size_t pos) const {
+        return static_cast<std::size_t>(
+            std::upper_bound(LineStarts.begin(), LineStarts.end(), pos) - LineStarts.begin());
+    }
+
+    std::size_t LineEnd(std::size_t pos) const {
+        const std::size_t eol = Page.find('\n', pos);
+        return eol == std::string_view::npos ? Page.size() : eol;
+    }
+
+    void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
+        Findings.push_back({line, kind, std::move(message), until});
+    }
+
+    // The converter copies everything from the "&" to the next ";" untranslated. A comment
+    // ends the search: the page's trailer comment holds a ";" the text never had.
+    void Reference(std::size_t at) {
+        const std::size_t eol = LineEnd(at);
+        std::size_t semi = Page.find(';', at);
+        if (semi > Page.find("<!--", at))
+            semi = std::string_view::npos;
+        if (semi == std::string_view::npos || semi > eol) {
+            const bool ends = semi != std::string_view::npos;
+            Add(LineOf(at), FindingKind::OpenReference,
+                ends ? "\"&\" starts a reference that does not end on its line: the text up to "
+                       "the next \";\" was copied untranslated"
+                     : "\"&\" starts a reference that never ends: all text after it was copied "
+                       "untranslated",
+                ends ? LineOf(semi) : 0);
+            return;
+        }
+        const std::string_view name = Page.substr(at + 1, semi - at - 1);
+        if (!IsReferenceName(name))
+            Add(LineOf(at), FindingKind::OpenReference,
+                "\"&" + std::string(name) + ";\" is no character reference: \"" +
+                    std::string(name) + "\" was copied untranslated");
+    }
+
+    // Returns where scanning goes on.
+    std::size_t Tag(std::size_t at) {
+        const std::size_t gt = Page.find('>', at);
+        const std::size_t line = LineOf(at);
+        if (gt == std::string_view::npos || gt > LineEnd(at)) {
+            const bool ends = gt != std::string_view::npos;
+            Add(line, FindingKind::OpenTag,
+                ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
+                       "next \">\" were copied untranslated (no <P>, no references)"
+                     : "\"<\" starts a tag that never ends: all lines after it were copied "
+                       "untranslated (no <P>, no references)",
+                ends ? LineOf(gt) : 0);
+        }
+        if (Page.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = Page.find("-->", at + 4);
+            return end == std::string_view::npos ? Page.size() : end + 3;
+        }
+        if (gt == std::string_view::npos)
+            return at + 1;
+        std::size_t p = at + 1;
+        const bool closing = p < gt && Page[p] == '/';
+        if (closing)
+            ++p;
+        if (p >= gt || !IsLetter(Page[p]))
+            return at + 1; // "a < b": no tag to a browser
+        const std::size_t nameStart = p;
+        while (p < gt && (IsLetter(Page[p]) || IsDigit(Page[p])))
+            ++p;
+        const std::string name = LowerCopy(Page.substr(nameStart, p - nameStart));
+        if (std::find(PairedTags.begin(), PairedTags.end(), name) != PairedTags.end()) {
+            std::vector<std::size_t>& open = Open[name];
+            if (!closing) {
+                open.push_back(line);
+            } else if (open.empty()) {
+                Add(line, FindingKind::UnopenedTag, "</" + name + "> closes a tag never opened");
+            } else {
+                open.pop_back();
+            }
+        }
+        if (!closing)
+            Attributes(p, gt);
+        if (name == "title" && !closing)
+            return Title(gt + 1);
+        return gt + 1;
+    }
+
+    void Attributes(std::size_t p, std::size_t end) {
+        while (p < end) {
+            while (p < end && IsBlank(Page[p]))
+                ++p;
+            const std::size_t nameStart = p;
+            while (p < end && !IsBlank(Page[p]) && Page[p] != '=')
+                ++p;
+            const std::string name = LowerCopy(Page.substr(nameStart, p - nameStart));
+            while (p < end && IsBlank(Page[p]))
+                ++p;
+            if (p >= end || Page[p] != '=') {
+                ++p;
+                continue;
+            }
+            ++p;
+            while (p < end && IsBlank(Page[p]))
+                ++p;
+            std::size_t valueStart = p, valueEnd;
+            if (p < end && (Page[p] == '"' || Page[p] == '\'')) {
+                const std::size_t close = Page.find(Page[p], p + 1);
+                valueStart = p + 1;
+                valueEnd = close == std::string_view::npos || close > end ? end : close;
+                p = valueEnd + 1;
+            } else {
+                while (p < end && !IsBlank(Page[p]))
+                    ++p;
+                valueEnd = p;
+            }
+            if (name == "href" || name == "src")
+                Target(name, Page.substr(valueStart, valueEnd - valueStart), LineOf(valueStart));
+        }
+    }
+
+    void Target(const std::string& attribute, std::string_view raw, std::size_t line) {
+        std::string value = DecodeValue(raw);
+        value.erase(0, value.find_first_not_of(" \t"));
+        value.erase(value.find_last_not_of(" \t") + 1);
+        if (value.empty()) {
+            Add(line, FindingKind::EmptyLink, attribute + " is empty");
+            return;
+        }
+        if (value[0] == '#' || value[0] == '?')
+            return;
+        std::string_view scheme;
+        std::string path = value;
+        if (HasScheme(value, scheme)) {
+            if (LowerCopy(scheme) != "file")
+                return;
+            path = value.substr(5);
+            if (path.rfind("//", 0) == 0) {
+                const std::size_t slash = path.find('/', 2);
+                path = slash == std::string::npos ? "/" : path.substr(slash);
+            }
+        }
+        path = PercentDecoded(path.substr(0, path.find_first_of("?#")));
+        if (path.empty())
+            return;
+        std::filesystem::path file(path);
+        if (file.is_relative()) {
+            if (Folder.empty())
+                return; // an unsaved page: nothing to resolve it from
+            file = std::filesystem::path(Folder) / file;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(file, error))
+            Add(line, FindingKind::MissingFile,
+                attribute + " \"" + value + "\" names no file (" + file.string() + ")");
+    }
+
+    // A browser shows the title as text: a reference stays as typed, a tag as its characters.
+    std::size_t Title(std::size_t from) {
+        const std::size_t end = FindNoCase(Page, "</title", from);
+        const std::size_t stop = end == std::string_view::npos ? LineEnd(from) : end;
+        const std::string_view title = Page.substr(from, stop - from);
+        const std::size_t bad = title.find_first_of("&<");
+        if (bad != std::string_view::npos)
+            Add(LineOf(from + bad), FindingKind::MarkupInTitle,
+                std::string("the title holds \"") + title[bad] +
+                    "\": the converter copies the first line into the title as it stands");
+        return stop;
+    }
+
+    void EightBitCharacters() {
+        const std::size_t head = FindNoCase(Page, "</head", 0);
+        const std::string_view headText = Page.substr(0, head);
+        if (FindNoCase(headText, "charset", 0) != std::string_view::npos)
+            return;
+        std::size_t first = 0, count = 0;
+        for (std::size_t line = 1; line <= LineStarts.size(); ++line) {
+            const std::size_t start = LineStarts[line - 1];
+            const std::size_t end = LineEnd(start);
+            if (std::any_of(Page.begin() + static_cast<std::ptrdiff_t>(start),
+                            Page.begin() + static_cast<std::ptrdiff_t>(end),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                if (count++ == 0)
+                    first = line;
+            }
+        }
+        if (count == 0)
+            return;
+        std::string message = "8-bit characters stand as raw bytes and the page declares no "
+                              "charset: browsers may show other characters";
+        if (count > 1)
+            message += " (" + std::to_string(count - 1) + " more lines)";
+        Add(first, FindingKind::RawBytes, std::move(message));
+    }
+
+    std::string_view Page;
+    std::string Folder;
+    std::vector<std::size_t> LineStarts;
+    std::map<std::string, std::vector<std::size_t>> Open;
+    std::vector<Finding> Findings;
+};
+
+} // namespace
+
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder) {
+    return Checker(page, folder).Run();
+}
+
+std::string FindingText(const Finding& finding,
+                        const std::function<std::size_t(std::size_t)>& lineName) {
+    if (finding.Until == 0)
+        return finding.Message;
+    return finding.Message + " (through line " + std::to_string(lineName(finding.Until)) + ")";
+}
+
+} // namespace scrivlet

@@ -1,0 +1,42 @@
+// Check Page: what in a page will not come out as its writer meant, found without changing it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scrivlet {
+
+enum class FindingKind {
+    OpenReference, // an "&" whose reference does not end on its line, or is no reference
+    OpenTag,       // a "<" whose tag does not end on its line
+    MarkupInTitle, // "&" or "<" between <title> and </title>
+    UnclosedTag,   // <b>, <font>, <ul> ... never closed
+    UnopenedTag,   // </b>, </font>, </ul> ... never opened
+    EmptyLink,     // href="" or src=""
+    MissingFile,   // a local href/src naming no file
+    RawBytes,      // 8-bit characters and no declared charset
+};
+
+struct Finding {
+    std::size_t Line = 0; // 1-based
+    FindingKind Kind{};
+    std::string Message;
+    // An open reference or tag: the line where the converter's state ends; 0 when it never
+    // does.
+    std::size_t Until = 0;
+};
+
+// Page is the pane's text as Windows-1252 bytes with CR LF breaks. Folder is where the page
+// lies; empty when it has none, and local names are then not looked up. Findings come in
+// line order.
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder);
+
+// The message with the extent of an open reference or tag, its line named by LineName (the
+// tool names lines of the text the page came from).
+std::string FindingText(const Finding& finding,
+                        const std::function<std::size_t(std::size_t)>& lineName);
+
+} // namespace scrivlet

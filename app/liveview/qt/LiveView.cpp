@@ -1,0 +1,159 @@
+// A keystroke only restarts the pause; the render runs once typing stops, and only while the
+// view is shown. Pictures and links resolve from the page's folder and nowhere else: no
+// network, and an unsaved page does not pick up files from the working folder.
+#include "app/liveview/qt/LiveView.h"
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cmath>
+
+namespace scrivlet {
+
+namespace {
+
+constexpr const char* RenderOnceScheme = "scrivlet-render";
+
+QString PausedNotice(qsizetype size, qsizetype limit) {
+    return QStringLiteral("<p><b>The live view is paused.</b></p>"
+                          "<p>The page has %1 characters; above %2 the view would hold up "
+                          "typing, so it does not follow the edits.</p>"
+                          "<p><a href=\"%3:once\">Render it once</a></p>")
+        .arg(size)
+        .arg(limit)
+        .arg(QLatin1String(RenderOnceScheme));
+}
+
+} // namespace
+
+LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
+                   std::function<void(const QUrl&)> openLink, QWidget* parent)
+    : QTextBrowser(parent), Source(source), GetPage(std::move(getPage)),
+      OpenLink(std::move(openLink)) {
+    setObjectName(QStringLiteral("LiveView"));
+    setAccessibleName(QStringLiteral("Page preview"));
+    setAccessibleDescription(
+        QStringLiteral("The page as a browser would show it, following the edits"));
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &LiveView::LinkClicked);
+    Pause.setSingleShot(true);
+    Pause.setInterval(LiveViewPauseMs);
+    connect(&Pause, &QTimer::timeout, this, [this] { Render(false); });
+    connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
+}
+
+void LiveView::SourceChanged() {
+    if (!isVisible()) {
+        Stale = true;
+        return;
+    }
+    Pause.start();
+}
+
+void LiveView::showEvent(QShowEvent* event) {
+    QTextBrowser::showEvent(event);
+    if (Stale)
+        Render(false);
+}
+
+void LiveView::RenderNow() {
+    Render(true);
+}
+
+void LiveView::Render(bool evenIfLarge) {
+    Pause.stop();
+    Stale = false;
+    const Page page = GetPage();
+    Folder = page.Folder;
+    if (page.Text.size() > SizeLimit && !evenIfLarge) {
+        IsPaused = true;
+        setHtml(PausedNotice(page.Text.size(), SizeLimit));
+        return;
+    }
+    IsPaused = false;
+    const int scrolled = verticalScrollBar()->value();
+    setHtml(page.Text);
+    verticalScrollBar()->setValue(scrolled);
+    FollowCaret();
+}
+
+// The caret's line, as a share of the pane, names the nearest rendered block; the view moves
+// only when that block is out of sight.
+void LiveView::FollowCaret() {
+    const QTextDocument* rendered = document();
+    const int sourceBlocks = Source->document()->blockCount();
+    const int blocks = rendered->blockCount();
+    if (sourceBlocks < 2 || blocks < 2)
+        return;
+    const double share = double(Source->textCursor().blockNumber()) / double(sourceBlocks - 1);
+    const QTextBlock block = rendered->findBlockByNumber(int(std::lround(share * (blocks - 1))));
+    const QRectF box = rendered->documentLayout()->blockBoundingRect(block);
+    QScrollBar* bar = verticalScrollBar();
+    if (box.top() >= bar->value() && box.bottom() <= bar->value() + viewport()->height())
+        return;
+    bar->setValue(int(box.top() - viewport()->height() / 3));
+}
+
+QVariant LiveView::loadResource(int type, const QUrl& name) {
+    QUrl url = name;
+    if (url.isRelative()) {
+        if (Folder.isEmpty())
+            return {};
+        url = QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(name);
+    }
+    if (!url.isLocalFile())
+        return {};
+    return QTextBrowser::loadResource(type, url);
+}
+
+void LiveView::LinkClicked(const QUrl& url) {
+    if (url.scheme() == QLatin1String(RenderOnceScheme)) {
+        RenderNow();
+        return;
+    }
+    if (url.isRelative() && url.path().isEmpty()) {
+        scrollToAnchor(url.fragment());
+        return;
+    }
+    if (url.isRelative() && !Folder.isEmpty())
+        OpenLink(QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(url));
+    else if (!url.isRelative())
+        OpenLink(url);
+}
+
+std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
+    if (IsPaused || Stale || Pause.isActive())
+        RenderNow(); // a print is worth the wait
+    return std::unique_ptr<QTextDocument>(document()->clone());
+}
+
+void PrintRendered(LiveView& view, QPrinter& printer) {
+    view.RenderedPage()->print(&printer);
+}
+
+void PrintRenderedPage(LiveView& view, QWidget* parent, bool toPdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (toPdf) {
+        const QString file =
+            QFileDialog::getSaveFileName(parent, QStringLiteral("Export Rendered Page as PDF"),
+                                         QString(), QStringLiteral("PDF (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                      ? file
+                                      : file + QStringLiteral(".pdf"));
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("Print Rendered Page"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintRendered(view, printer);
+}
+
+} // namespace scrivlet

@@ -1,0 +1,64 @@
+// A <base> in the copy rather than a hidden copy beside the page: a hidden file is what snap
+// and Flatpak browsers may not open, the page's folder may be read-only or synced, and a copy
+// left there by a crash would litter the user's own folder.
+#include "app/liveview/qt/PreviewCopy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+
+namespace scrivlet {
+
+namespace {
+
+const QString PlainFolderName = QStringLiteral("Scrivlet Preview");
+
+} // namespace
+
+QString WithBase(const QString& page, const QString& folder) {
+    if (folder.isEmpty())
+        return page;
+    static const QRegularExpression hasBase(QStringLiteral("<base[\\s>]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (page.contains(hasBase))
+        return page;
+    const QString href = QUrl::fromLocalFile(QDir::cleanPath(folder) + QLatin1Char('/'))
+                             .toString(QUrl::FullyEncoded);
+    const QString base = QStringLiteral("<base href=\"%1\">").arg(href);
+    static const QRegularExpression head(QStringLiteral("<head(\\s[^>]*)?>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(page);
+    if (!m.hasMatch())
+        return base + page; // a base before everything still counts for the whole page
+    QString copy = page;
+    copy.insert(m.capturedEnd(), base);
+    return copy;
+}
+
+QString PreviewCopyPlace(const QString& configured) {
+    const QFileInfo info(configured);
+    const QStringList parts = info.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool hidden = std::any_of(parts.begin(), parts.end(), [](const QString& p) {
+        return p.startsWith(QLatin1Char('.'));
+    });
+    if (!hidden)
+        return configured;
+    const QString folder = QDir::home().filePath(PlainFolderName);
+    const QFileInfo folderInfo(folder);
+    // Never through a link someone else planted; the hidden place is then the better one.
+    if (folderInfo.isSymLink() || (folderInfo.exists() && !folderInfo.isDir()))
+        return configured;
+    return QDir(folder).filePath(info.fileName());
+}
+
+void RemovePreviewCopy(const QString& place) {
+    const QFileInfo info(place);
+    if (info.exists() || info.isSymLink())
+        QFile::remove(place);
+    if (info.absolutePath() == QDir::home().filePath(PlainFolderName))
+        QDir().rmdir(info.absolutePath()); // only when empty
+}
+
+} // namespace scrivlet

@@ -1,0 +1,21 @@
+// The copy of the page that the browser preview opens: it shows the page as saved, pictures and
+// links resolving from the page's folder, and lies where a sandboxed browser can read it.
+#pragma once
+
+#include <QString>
+
+namespace scrivlet {
+
+// The page with a <base> naming Folder put in at the top of its head, so that relative
+// names resolve from there; unchanged when Folder is empty or the page has a <base> already.
+QString WithBase(const QString& page, const QString& folder);
+
+// Where the copy goes: Configured, unless a folder on its way is hidden (a name starting with
+// "."), which snap and Flatpak browsers may not read; then a plain folder in the home folder,
+// which the caller creates.
+QString PreviewCopyPlace(const QString& configured);
+
+// Removes the copy at Place and the folder PreviewCopyPlace made for it, when empty.
+void RemovePreviewCopy(const QString& place);
+
+} // namespace scrivlet

@@ -1,0 +1,34 @@
+// Section "liveview" of scrivlet.ini; sizes as a comma-separated list of pixels.
+#include "app/liveview/qt/ViewSettings.h"
+
+#include <QSettings>
+
+namespace scrivlet {
+
+ViewSettings ReadViewSettings(const QString& settingsFile) {
+    const QSettings s(settingsFile, QSettings::IniFormat);
+    ViewSettings out;
+    out.Shown = s.value(QStringLiteral("liveview/shown"), false).toBool();
+    const QStringList sizes = s.value(QStringLiteral("liveview/sizes")).toStringList();
+    for (const QString& size : sizes) {
+        bool ok = false;
+        const int pixels = size.trimmed().toInt(&ok);
+        if (!ok || pixels < 0) {
+            out.Sizes.clear();
+            break;
+        }
+        out.Sizes << pixels;
+    }
+    return out;
+}
+
+void WriteViewSettings(const QString& settingsFile, const ViewSettings& settings) {
+    QSettings s(settingsFile, QSettings::IniFormat);
+    s.setValue(QStringLiteral("liveview/shown"), settings.Shown);
+    QStringList sizes;
+    for (const int size : settings.Sizes)
+        sizes << QString::number(size);
+    s.setValue(QStringLiteral("liveview/sizes"), sizes);
+}
+
+} // namespace scrivlet

@@ -1,0 +1,17 @@
+// The live view's place between runs, kept in the settings file beside the window's own keys.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace scrivlet {
+
+struct ViewSettings {
+    bool Shown = false;
+    QList<int> Sizes; // the result pane and the side beside it; empty: not set yet
+};
+
+ViewSettings ReadViewSettings(const QString& settingsFile);
+void WriteViewSettings(const QString& settingsFile, const ViewSettings& settings);
+
+} // namespace scrivlet
