@@ -6,6 +6,7 @@
 #include "cli/AtomicWrite.h"
 #include "cli/InputFile.h"
 #include "cli/OutputTarget.h"
+#include "cli/PageOptions.h"
 #include "cli/TempFileCleanup.h"
 
 #include <cerrno>
@@ -22,6 +23,8 @@ using namespace scrivlet;
 
 namespace {
 
+PageOptions Options;
+
 constexpr const char* Usage =
     "Usage: scrivlet-convert [FILE | -] [-o OUT]\n"
     "       scrivlet-convert --out-dir DIR FILE...\n"
@@ -31,13 +34,19 @@ constexpr const char* Usage =
     "  FILE           text to convert; none or - reads standard input from where it stands\n"
     "  -o OUT         write the page to OUT instead of standard output\n"
     "  --out-dir DIR  write DIR/<name>.htm for each FILE\n"
+    "  --encoding NAME  read the input in NAME (any name iconv knows: windows-1250,\n"
+    "                 cp1251, iso-8859-2, koi8-r, ...) instead of by the rule below\n"
+    "  --ascii-safe   write every character beyond ASCII as &#N;, so the page is pure\n"
+    "                 ASCII and shows the same under any charset\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
     "Input:\n"
     "  UTF-8 when it is valid UTF-8 with characters beyond ASCII or starts with its\n"
     "  byte-order mark; UTF-16 when it starts with a UTF-16 byte-order mark (FF FE or\n"
-    "  FE FF); Windows-1252 otherwise.\n"
+    "  FE FF); Windows-1252 otherwise. Text read as Windows-1252 that looks like another\n"
+    "  code page is still read so, with a hint on standard error naming the --encoding\n"
+    "  to try.\n"
     "  Input holding NUL bytes is not text and is refused.\n"
     "  A pipe, socket or device is read to its end, up to 1 GiB.\n"
     "  A file that another program changes while it is read is refused.\n"
@@ -71,6 +80,15 @@ std::string DisplayName(const std::string& input) {
 std::string Prepare(InputFile& input, std::string& storage, std::string_view& text,
                     TextEncoding& encoding) {
     const std::string_view bytes = input.Bytes();
+    if (!Options.Encoding.empty()) {
+        const std::string refused = DecodeNamedInput(Options, bytes, storage);
+        if (!refused.empty())
+            return refused;
+        input.Release();
+        text = storage;
+        encoding = TextEncoding::Utf8;
+        return text.empty() ? std::string(NoTextMessage) : std::string();
+    }
     CheckedFileBytes checked = CheckFileBytes(bytes);
     if (checked.Refusal != FileBytesRefusal::None)
         return RefusalText(checked);
@@ -105,7 +123,7 @@ bool InputChanged(const std::string& name, const InputFile& input) {
 bool WriteDescriptor(int fd, const std::string& name, std::string_view text, TextEncoding encoding,
                      const InputFile& input, const std::string& inputName) {
     DescriptorSink sink(fd);
-    WriteWebPageFromFile(text, encoding, sink);
+    WritePage(Options, text, encoding, sink);
     if (InputChanged(inputName, input))
         return false;
     if (!sink.Failed())
@@ -144,7 +162,7 @@ bool WriteFile(const std::string& path, std::string_view text, TextEncoding enco
     }
     AtomicFileSink sink(target.Path);
     if (sink.Opened())
-        WriteWebPageFromFile(text, encoding, sink);
+        WritePage(Options, text, encoding, sink);
     if (InputChanged(inputName, input))
         return false; // the temporary file goes with the sink
     if (sink.Commit(error))
@@ -183,6 +201,11 @@ bool Convert(const std::string& input, const std::string* out) {
         if (!refused.empty()) {
             Report(name, refused);
             return false;
+        }
+        if (Options.Encoding.empty() && encoding == TextEncoding::Windows1252) {
+            const std::string hint = EncodingHintLine(text);
+            if (!hint.empty())
+                Report(name, hint);
         }
         return out ? WriteFile(*out, text, encoding, file, name)
                    : WriteDescriptor(1, "standard output", text, encoding, file, name);
@@ -256,6 +279,12 @@ int main(int argc, char** argv) {
     bool haveOutput = false, haveOutDir = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        std::string optionError;
+        if (TakePageOption(argc, argv, i, Options, optionError)) {
+            if (!optionError.empty())
+                return UsageError(optionError.c_str());
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             return 0;
