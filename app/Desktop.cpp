@@ -2,12 +2,14 @@
 #include "app/Desktop.h"
 
 #include "app/AppTitle.h"
+#include "app/files/NamedEncoding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -130,6 +132,23 @@ void Desktop::ReportError(QWidget* parent, const QString& text) {
 
 bool Desktop::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+QString Desktop::ChooseEncoding(QWidget* parent, const QString& current) {
+    QStringList items;
+    int selected = 0;
+    for (const CommonEncoding& e : CommonEncodings()) {
+        if (QString::fromLatin1(e.Name).compare(current, Qt::CaseInsensitive) == 0)
+            selected = static_cast<int>(items.size());
+        items << QStringLiteral("%1 \u2013 %2")
+                     .arg(QLatin1String(e.Name), QLatin1String(e.Description));
+    }
+    bool ok = false;
+    const QString item = QInputDialog::getItem(parent, Title(), QStringLiteral("Read the text as:"),
+                                               items, selected, false, &ok);
+    if (!ok)
+        return {};
+    return item.section(QChar(0x2013), 0, 0).trimmed();
 }
 
 } // namespace scrivlet

@@ -16,9 +16,12 @@
 #include "app/commands/qt/BusyCursor.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/commands/qt/PaneText.h"
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
+#include "app/files/EncodingHint.h"
 #include "app/files/FileKind.h"
+#include "app/files/NamedEncoding.h"
 #include "app/layout/ResultPaneRules.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -44,6 +48,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -182,6 +187,35 @@ void TForm1::CreateControls() {
                          QStringLiteral("Click to Display Result in Your Browser"), false,
                          &TForm1::PreviewClick);
 
+    ToolsMenu = new QMenu(this);
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    ReopenEncodingAction = ToolsMenu->addAction(QStringLiteral("Reopen with &Encoding\u2026"));
+    ReopenEncodingAction->setObjectName(QStringLiteral("ReopenEncoding"));
+    ReopenEncodingAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    ReopenEncodingAction->setEnabled(false); // until a text file is in the source pane
+    connect(ReopenEncodingAction, &QAction::triggered, this, &TForm1::ReopenWithEncoding);
+    AsciiSafeAction = ToolsMenu->addAction(QStringLiteral("&ASCII-safe Pages"));
+    AsciiSafeAction->setObjectName(QStringLiteral("AsciiSafePages"));
+    AsciiSafeAction->setCheckable(true);
+    AsciiSafeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    AsciiSafeAction->setToolTip(
+        QStringLiteral("Write Every Character beyond ASCII as &#N;, So Pages Show Right under Any "
+                       "Charset"));
+    // The keys work while the menu is closed.
+    addActions(ToolsMenu->actions());
+    ToolsButton = new QToolButton(Panel1);
+    ToolsButton->setObjectName(QStringLiteral("ToolsButton"));
+    ToolsButton->setText(QStringLiteral("Tools"));
+    ToolsButton->setFont(font());
+    ToolsButton->setFixedHeight(16);
+    ToolsButton->setToolTip(QStringLiteral("More Commands"));
+    ToolsButton->setAccessibleDescription(ToolsButton->toolTip());
+    ToolsButton->setMenu(ToolsMenu);
+    ToolsButton->setPopupMode(QToolButton::InstantPopup);
+    // The layout's tab order stays as it is; every command in the menu has its keys.
+    ToolsButton->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(ToolsButton);
+
     Label1 = new QLabel(QString::fromLatin1(MakerHost.data(), MakerHost.size()), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont([] {
@@ -204,7 +238,18 @@ void TForm1::CreateControls() {
     Label1->installEventFilter(this);
     bar->addWidget(Label1, 1);
 
+    HintLine = new QLabel(central);
+    HintLine->setObjectName(QStringLiteral("EncodingHint"));
+    HintLine->setWordWrap(true);
+    HintLine->setContentsMargins(4, 2, 4, 2);
+    HintLine->setFrameStyle(QFrame::StyledPanel);
+    HintLine->setAutoFillBackground(true);
+    HintLine->setBackgroundRole(QPalette::ToolTipBase);
+    HintLine->setForegroundRole(QPalette::ToolTipText);
+    HintLine->hide();
+
     column->addWidget(Splitter1, 1);
+    column->addWidget(HintLine, 0);
     column->addWidget(Panel1, 0);
     setCentralWidget(central);
 
@@ -233,17 +278,24 @@ void TForm1::ReadSettings() {
     resize(s.Geometry.size());
     OpenFolder = s.OpenFolder;
     SaveFolder = s.SaveFolder;
+    AsciiSafeAction->setChecked(s.AsciiSafePages);
 }
 
 void TForm1::WriteSettings() {
-    // A minimized or maximized window would come back at that size as a normal one.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    WindowSettings s;
-    s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
-    s.OpenFolder = OpenFolder;
-    s.SaveFolder = SaveFolder;
     SettingsFile file(FFiles.Settings);
+    WindowSettings s;
+    // A minimized or maximized window would come back at that size as a normal one; only a
+    // changed page option is kept then, beside what was stored.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        s = file.Read(WindowSettings{});
+        if (s.AsciiSafePages == AsciiSafeAction->isChecked())
+            return;
+    } else {
+        s.Geometry = QRect(frameGeometry().topLeft(), frameGeometry().size());
+        s.OpenFolder = OpenFolder;
+        s.SaveFolder = SaveFolder;
+    }
+    s.AsciiSafePages = AsciiSafeAction->isChecked();
     // A settings file that cannot be written must not keep the window from closing.
     if (!file.Write(s))
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
@@ -330,7 +382,8 @@ void TForm1::LoadCommandLineFile() {
     }
 }
 
-bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
+bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
+                          const QString& encodingName) {
     const auto fail = [&](const QString& reason) {
         FDesktop->ReportError(this,
                               QStringLiteral("Cannot open %1:\n%2.").arg(Native(fileName), reason));
@@ -353,23 +406,56 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     if (!read.Ok())
         return fail(read.ErrorString);
     const QByteArray& bytes = read.Bytes;
-    // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL bytes
-    // are not.
-    const CheckedFileBytes checked =
-        CheckFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (checked.Refusal != FileBytesRefusal::None) {
-        const QString reason = QString::fromStdString(RefusalText(checked));
-        return fail(QStringLiteral("It is ") + reason);
-    }
-
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     TextEncoding encoding = TextEncoding::Windows1252;
-    const QString text = PaneFromFileBytes(bytes, checked, &encoding);
+    QString text;
+    if (!encodingName.isEmpty()) {
+        // Read as UTF-8 once it is out of the named code page.
+        const NamedDecoding decoded = DecodeNamedEncoding(view, encodingName.toStdString());
+        if (!decoded.Ok())
+            return fail(QStringLiteral("It is ") + QString::fromStdString(decoded.Error));
+        text = PaneFromFileBytes(QByteArray::fromStdString(decoded.Utf8));
+        encoding = TextEncoding::Utf8;
+    } else {
+        // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL
+        // bytes are not.
+        const CheckedFileBytes checked = CheckFileBytes(view);
+        if (checked.Refusal != FileBytesRefusal::None) {
+            const QString reason = QString::fromStdString(RefusalText(checked));
+            return fail(QStringLiteral("It is ") + reason);
+        }
+        text = PaneFromFileBytes(bytes, checked, &encoding);
+    }
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     pane->document()->setModified(false);
-    if (pane == output)
+    if (pane == output) {
         ResultEncoding = encoding;
+    } else {
+        SourceFileName = fileName;
+        SourceEncodingName = encodingName;
+        ReopenEncodingAction->setEnabled(true);
+        ShowEncodingHint(encodingName.isEmpty() ? bytes : QByteArray(), encoding);
+    }
     return true;
+}
+
+void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
+    const EncodingHint hint = encoding == TextEncoding::Windows1252
+                                  ? HintForWindows1252(std::string_view(
+                                        bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                                  : scrivlet::EncodingHint{};
+    if (hint.Encoding.empty()) {
+        HintLine->hide();
+        return;
+    }
+    HintLine->setText(
+        QStringLiteral("%1 was read as Windows-1252, but %2. If its letters look wrong, try "
+                       "Tools \u25B8 Reopen with Encoding\u2026 (%3) with %4.")
+            .arg(QFileInfo(SourceFileName).fileName(), QString::fromStdString(hint.Reason),
+                 ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText),
+                 QString::fromStdString(hint.Encoding)));
+    HintLine->show();
 }
 
 bool TForm1::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label) {
@@ -415,7 +501,12 @@ void TForm1::Button1Click() {
     }
     // The page goes straight from the translation into the pane's text, never held as bytes.
     PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
-    WriteWebPage(sourceBytes, page);
+    if (AsciiSafeAction->isChecked()) {
+        AsciiSafeSink ascii(page);
+        WriteWebPage(sourceBytes, ascii);
+    } else {
+        WriteWebPage(sourceBytes, page);
+    }
     // Called off while the page was being shown: neither pane has changed.
     if (!SetPaneWithProgress(output, page.Take(), QStringLiteral("Converting")))
         return;
@@ -428,6 +519,15 @@ void TForm1::Button1Click() {
     output->document()->setModified(true);
     ResultEncoding = TextEncoding::Windows1252;
     EnableResultButtons();
+}
+
+void TForm1::ReopenWithEncoding() {
+    if (SourceFileName.isEmpty())
+        return;
+    const QString name = FDesktop->ChooseEncoding(
+        this, SourceEncodingName.isEmpty() ? QStringLiteral("windows-1252") : SourceEncodingName);
+    if (!name.isEmpty())
+        LoadFileInto(SourceFileName, input, name);
 }
 
 void TForm1::bCopyClick() {

@@ -9,10 +9,13 @@
 #include <memory>
 
 class QFrame;
+class QAction;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QToolButton;
 
 namespace scrivlet {
 
@@ -40,6 +43,14 @@ public:
     QLabel* Label1 = nullptr;
     TColorMemo* output = nullptr;
 
+    // Commands beyond the layout, behind one control at the end of the button bar.
+    QToolButton* ToolsButton = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QAction* ReopenEncodingAction = nullptr;
+    QAction* AsciiSafeAction = nullptr;
+    // Under the panes: what the encoding hint says about the source file, hidden when nothing.
+    QLabel* HintLine = nullptr;
+
     // Command handlers.
     void OpenFClick();
     void Button1Click();
@@ -48,6 +59,8 @@ public:
     void PreviewClick();
     void Label1Click();
     void HelpRequested();
+    // Reads the source pane's file again in a code page the user picks.
+    void ReopenWithEncoding();
 
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
@@ -64,6 +77,10 @@ public:
     QString SaveFileName;
 
     TextEncoding ResultEncoding = TextEncoding::Windows1252;
+    // The file the source pane was last loaded from, and the code page named for it (empty:
+    // read by the load rule).
+    QString SourceFileName;
+    QString SourceEncodingName;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +100,10 @@ private:
     void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
     // it cannot be read or is no text.
-    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);
+    // EncodingName, when not empty, is the code page to read it in instead of the load rule.
+    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
+                      const QString& encodingName = {});
+    void ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding);
     void EnableResultButtons();
     // Replaces a pane's text; a large text shows progress and can be called off, leaving the
     // pane as it was (false).
