@@ -1,5 +1,5 @@
 # bash completion for scrivlet-convert: its options, files for FILE and -o, folders for
-# --out-dir. Plain bash only, so it works with or without the bash-completion helpers.
+# --out-dir, common code pages for --encoding. Plain bash only, so it works with or without the bash-completion helpers.
 
 _scrivlet_convert() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" i
@@ -16,6 +16,11 @@ _scrivlet_convert() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
+    --encoding)
+        mapfile -t COMPREPLY < <(compgen -W 'windows-1250 windows-1251 windows-1252 windows-1253
+            windows-1254 windows-1257 iso-8859-2 iso-8859-15 koi8-r cp850 UTF-8' -- "$cur")
+        return
+        ;;
     -h | --help | --version)
         return
         ;;
@@ -28,7 +33,7 @@ _scrivlet_convert() {
         fi
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --encoding --ascii-safe --help --version --' -- "$cur")
     else
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     fi

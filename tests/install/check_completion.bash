@@ -31,7 +31,7 @@ while IFS='|' read -r typed expected; do
         status=1
     fi
 done <<'EOF'
--|-- --help --out-dir --version -o
+-|-- --ascii-safe --encoding --help --out-dir --version -o
 --o|--out-dir
 no|notes.txt
 |-dash.txt notes.txt site
@@ -40,6 +40,8 @@ notes.txt |-dash.txt notes.txt site
 -o |-dash.txt notes.txt site
 --out-dir |site
 --out-dir n|
+--encoding windows-125|windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1257
+--encoding koi|koi8-r
 -- -|-dash.txt
 --version |
 EOF
