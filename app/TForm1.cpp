@@ -445,16 +445,17 @@ void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
                                   ? HintForWindows1252(std::string_view(
                                         bytes.constData(), static_cast<std::size_t>(bytes.size())))
                                   : scrivlet::EncodingHint{};
+    HintedEncoding = QString::fromStdString(hint.Encoding);
     if (hint.Encoding.empty()) {
         HintLine->hide();
         return;
     }
     HintLine->setText(
-        QStringLiteral("%1 was read as Windows-1252, but %2. If its letters look wrong, try "
-                       "Tools \u25B8 Reopen with Encoding\u2026 (%3) with %4.")
+        QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
+                       "Encoding\u2026 (%3) reads it as %4.")
             .arg(QFileInfo(SourceFileName).fileName(), QString::fromStdString(hint.Reason),
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText),
-                 QString::fromStdString(hint.Encoding)));
+                 HintedEncoding));
     HintLine->show();
 }
 
@@ -524,8 +525,11 @@ void TForm1::Button1Click() {
 void TForm1::ReopenWithEncoding() {
     if (SourceFileName.isEmpty())
         return;
-    const QString name = FDesktop->ChooseEncoding(
-        this, SourceEncodingName.isEmpty() ? QStringLiteral("windows-1252") : SourceEncodingName);
+    // Offered first: the code page the file was read in, else the one the hint names.
+    QString current = SourceEncodingName;
+    if (current.isEmpty())
+        current = HintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : HintedEncoding;
+    const QString name = FDesktop->ChooseEncoding(this, current);
     if (!name.isEmpty())
         LoadFileInto(SourceFileName, input, name);
 }

@@ -112,6 +112,7 @@ private:
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage();
 
+    QString HintedEncoding; // what the hint about the source file names, if anything
     AppFiles FFiles;
     QStringList Arguments;
     std::shared_ptr<Desktop> FDesktop;

@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, ReopenWithEncodingReadsTheSourceInTheChosenCodePage) {
     Desk->EncodingAnswers = {"windows-1250"};
     ASSERT_TRUE(form->ReopenEncodingAction->isEnabled());
     form->ReopenEncodingAction->trigger();
-    EXPECT_EQ(Desk->LastEncoding, "windows-1252");
+    EXPECT_EQ(Desk->LastEncoding, "windows-1250"); // the hint's code page comes first
     EXPECT_EQ(form->input->toPlainText(), QString::fromUtf8(PolishUtf8).replace("\r\n", "\n"));
     EXPECT_FALSE(form->input->document()->isModified());
     EXPECT_FALSE(form->HintLine->isVisibleTo(form.get()));
