@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QProcess>
 #include <QSettings>
 #include <QTextDocument>
 
@@ -98,6 +99,51 @@ TEST_F(MainWindowTest, AsciiSafePagesAreAKeptSetting) {
     again->AsciiSafeAction->trigger();
     EXPECT_TRUE(again->close());
     EXPECT_FALSE(QSettings(Path("scrivlet.ini"), QSettings::IniFormat).contains("page/asciisafe"));
+}
+
+} // namespace
+} // namespace scrivlet::testing
+
+namespace scrivlet::testing {
+namespace {
+
+// The tool's page for a file, or its message when it makes none.
+std::string ToolPage(const QString& file) {
+    QProcess tool;
+    tool.start(QStringLiteral(SCRIVLET_CONVERT_EXE), {file});
+    tool.waitForFinished(-1);
+    return tool.readAllStandardOutput().toStdString();
+}
+
+// Byte-order marks and what follows them, where a window and a tool could each decide alone.
+TEST_F(MainWindowTest, WindowAndToolMakeTheSamePageFromEveryMark) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBFTitle\r\ncaf\xC3\xA9 \xE4\xB8\xAD"},
+        {"UTF-8 mark, invalid bytes", "\xEF\xBB\xBF\xC3 caf\xE9\r\nnext \xC3\xA9 \xFF"},
+        {"UTF-8 mark, then U+FEFF", "\xEF\xBB\xBF\xEF\xBB\xBFx.1 y"},
+        {"UTF-8 mark, an empty first line", "\xEF\xBB\xBF\r\nbody"},
+        {"no mark, valid UTF-8", "caf\xC3\xA9\nz"},
+        {"no mark, invalid UTF-8", "caf\xE9 \xC3"},
+        {"UTF-16 LE mark", QByteArray("\xFF\xFEt\0i\0\r\0\n\0\xE9\0\x2D\x4E", 14)},
+        {"UTF-16 BE mark", QByteArray("\xFE\xFF\0a\0.\0"
+                                      "1\0 ",
+                                      10)},
+        {"UTF-16 LE mark, a lone CR", QByteArray("\xFF\xFE"
+                                                 "a\0\r\0b\0",
+                                                 8)},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("in.txt", c.bytes);
+        auto form = MakeWindow();
+        form->WMDropFiles(Path("in.txt"));
+        ASSERT_TRUE(Desk->Errors.isEmpty())
+            << c.name << ": " << Desk->Errors.join("; ").toStdString();
+        form->Button1Click();
+        EXPECT_EQ(PageBytes(*form), ToolPage(Path("in.txt"))) << c.name;
+    }
 }
 
 } // namespace
