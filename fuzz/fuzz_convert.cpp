@@ -1,8 +1,13 @@
 // Fuzzes the converter: any bytes go through the load rule, and the streamed page must equal
-// the page made in memory, with the count of characters read in its trailer.
+// the page made in memory, with the count of characters read in its trailer; its ASCII-safe
+// form is pure ASCII. The same bytes as UTF-16 decode to valid UTF-8 or to a fault, and the
+// encoding hint takes them without harm.
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
+#include "app/files/EncodingHint.h"
 #include "app/files/FileText.h"
+#include "text/Utf16.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +42,10 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string text = FileBytesToPaneText(bytes);
+    HintForWindows1252(bytes);
+    std::string utf8;
+    if (DecodeUtf16ToUtf8(bytes, size % 3 == 0, utf8).Fault == Utf16Fault::None)
+        Check(IsValidUtf8(utf8) && utf8.find('\0') == std::string::npos);
 
     const TranslatedBody body = TranslateBody(text);
     Check(body.Count == text.size());
@@ -49,5 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SlicingSink sink(streamed, 1 + (size % 7));
     WriteWebPage(text, sink);
     Check(streamed == page);
+
+    std::string safe;
+    SlicingSink safePieces(safe, 1 + (size % 5));
+    AsciiSafeSink ascii(safePieces);
+    WriteWebPage(text, ascii);
+    for (const char c : safe)
+        Check(static_cast<unsigned char>(c) < 128);
     return 0;
 }
