@@ -81,7 +81,7 @@ std::string Prepare(InputFile& input, std::string& storage, std::string_view& te
                     TextEncoding& encoding) {
     const std::string_view bytes = input.Bytes();
     if (!Options.Encoding.empty()) {
-        const std::string refused = DecodeNamedInput(Options, bytes, storage);
+        std::string refused = DecodeNamedInput(Options, bytes, storage);
         if (!refused.empty())
             return refused;
         input.Release();

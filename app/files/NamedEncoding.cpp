@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iconv.h>
 
 namespace scrivlet {
@@ -74,8 +73,7 @@ NamedDecoding DecodeNamedEncoding(std::string_view bytes, const std::string& nam
     out.resize(used);
     if (out.starts_with("\xEF\xBB\xBF"))
         out.erase(0, 3);
-    if (const void* nul = std::memchr(out.data(), '\0', out.size())) {
-        result.Offset = static_cast<std::size_t>(static_cast<const char*>(nul) - out.data());
+    if (out.find('\0') != std::string::npos) {
         result.Error = "not a text file (it holds U+0000)";
         out.clear();
     }

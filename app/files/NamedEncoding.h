@@ -15,7 +15,7 @@ bool EncodingKnown(const std::string& name);
 struct NamedDecoding {
     std::string Utf8;       // the text (a byte-order mark at its start dropped)
     std::string Error;      // empty when read; else the reason, as it follows "FILE: "
-    std::size_t Offset = 0; // where in the bytes the reading failed
+    std::size_t Offset = 0; // where in the bytes a byte that is no character stands
     bool Ok() const { return Error.empty(); }
 };
 
