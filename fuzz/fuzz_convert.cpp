@@ -7,7 +7,10 @@
 #include "app/convert/TranslateBody.h"
 #include "app/files/EncodingHint.h"
 #include "app/files/FileText.h"
+#include "text/ByteSearch.h"
 #include "text/Utf16.h"
+
+#include "../tests/core/PaneTextModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HintForWindows1252(bytes);
     std::string utf8;
     if (DecodeUtf16ToUtf8(bytes, size % 3 == 0, utf8).Fault == Utf16Fault::None)
-        Check(IsValidUtf8(utf8) && utf8.find('\0') == std::string::npos);
+        Check(bytes::ValidUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()) &&
+              utf8.find('\0') == std::string::npos);
 
     const TranslatedBody body = TranslateBody(text);
     Check(body.Count == text.size());

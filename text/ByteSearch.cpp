@@ -1,6 +1,8 @@
 // UTF-8 checks of the byte searches.
 #include "text/ByteSearch.h"
 
+#include "text/Utf8.h"
+
 #include <cstring>
 
 #if defined(SCRIVLET_HAVE_SSE2) && defined(__x86_64__) && defined(__GNUC__)
@@ -12,38 +14,12 @@ namespace scrivlet::bytes {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting with the byte above 127 at s[i], or 0. Checks
-// the ranges of the second byte that rule out overlong forms, surrogates and code points
-// beyond U+10FFFF, without building the code point.
-inline std::size_t ValidSequenceAt(const unsigned char* s, std::size_t i, std::size_t n) {
-    const unsigned char c = s[i];
-    const auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        const unsigned char c1 = s[i + 1];
-        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F))
-            return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3))
-            return 0;
-        const unsigned char c1 = s[i + 1];
-        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
 // Sequence by sequence, with Skip finding the next byte above 127.
 template <std::size_t (*Skip)(const unsigned char*, std::size_t)>
 bool ValidBySequences(const unsigned char* s, std::size_t n) {
     for (std::size_t i = Skip(s, n); i < n; i += Skip(s + i, n - i)) {
-        const std::size_t len = ValidSequenceAt(s, i, n);
+        char32_t cp;
+        const std::size_t len = DecodeUtf8(s + i, n - i, cp);
         if (len == 0)
             return false;
         i += len;

@@ -7,6 +7,7 @@
 
 #include "app/convert/TranslateBody.h"
 #include "text/ByteSearch.h"
+#include "text/Utf8.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -26,6 +27,12 @@ enum ByteClass : unsigned char { Plain, At, Dot, Ref, Lf, Cr, Lt, Amp, Multi };
 constexpr unsigned char ReferencedBytes[] = {
     131, 162, 163, 165, 196, 197, 198, 199, 201, 209, 214, 220, 223, 224, 225, 226, 228, 229, 230,
     231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255};
+
+// The texts of the rules that the table and the slow steps share.
+constexpr std::string_view AtText = "&#64;";
+constexpr std::string_view DotText = "&#46;";
+constexpr std::string_view SupOpen = "<sup>", SupClose = "</sup>";
+constexpr std::size_t FootnoteSize = SupOpen.size() + 1 + SupClose.size();
 
 struct Reference {
     char Text[8]; // "&#NNN;" padded, so it can be copied as one 8-byte block
@@ -47,6 +54,32 @@ struct Settled {
     signed char Extra;
     bool Simple; // false: a tag, a reference or a UTF-8 sequence outside the table begins
 };
+
+// One decoded character of a file, as pane bytes (at most "&#1114111;").
+struct Unit {
+    char Text[12];
+    unsigned char Size;
+    unsigned char Consumed; // source bytes it took
+};
+
+// Bounds of the fast scan. One candidate mask covers MaskBytes; a plain run up to ShortRun
+// long is copied as fixed 16-byte blocks, which may read and write past its end.
+constexpr std::size_t Lane = 16; // bytes one Specials16 looks at
+constexpr std::size_t MaskBytes = 4 * Lane;
+constexpr std::size_t ShortRun = 2 * Lane;
+// The fast scan runs while this much is left from a mask's start: the run before a byte of
+// the mask, copied whole, ends inside it.
+constexpr std::size_t ScanReach = MaskBytes + ShortRun;
+// Free bytes in the output block before each step.
+constexpr std::size_t StepRoom = 64;
+static_assert(MaskBytes == 64, "a mask is one std::uint64_t");
+static_assert(ShortRun >= 2, "a settled byte looks at the two bytes after it");
+static_assert(ShortRun + sizeof(Settled::Text) + FootnoteSize <= StepRoom,
+              "a short run, a settled byte and its footnote fit in one step's room");
+// The slow steps: a tag character, an entity character and a text step with its footnote,
+// or one decoded unit.
+static_assert(AtText.size() + 1 + DotText.size() + FootnoteSize <= StepRoom);
+static_assert(sizeof(Unit::Text) <= StepRoom);
 
 struct Tables {
     std::array<ByteClass, 256> Class[3]{};
@@ -91,8 +124,8 @@ struct Tables {
         for (int m = 0; m < 3; ++m) {
             for (int b = 0; b < 256; ++b)
                 set(Settle[m][b], pane(static_cast<unsigned char>(b)), 0, Class[m][b] != Multi);
-            set(Settle[m]['@'], "&#64;", 0, true);
-            set(Settle[m]['.'], "&#46;", 0, true);
+            set(Settle[m]['@'], AtText, 0, true);
+            set(Settle[m]['.'], DotText, 0, true);
             set(Settle[m]['<'], "", 0, false);
             set(Settle[m]['&'], "", 0, false);
         }
@@ -118,35 +151,13 @@ const Tables& GetTables() {
     return tables;
 }
 
-// One decoded character of a file, as pane bytes (at most "&#1114111;").
-struct Unit {
-    char Text[12];
-    unsigned char Size;
-    unsigned char Consumed; // source bytes it took
-};
-
 // The pane bytes for the UTF-8 sequence at s[i]: the code page's byte, or "&#N;" for a
 // character it cannot hold; an invalid sequence is taken as its first byte alone.
 void DecodeUtf8Unit(const unsigned char* s, std::size_t left, Unit& u) {
-    const unsigned char c = s[0];
     char32_t cp = 0;
-    unsigned len = 0;
-    const auto cont = [&](unsigned k) { return k < left && (s[k] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-        cp = (char32_t(c & 0x1F) << 6) | (s[1] & 0x3F);
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-        cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF))
-            len = 3;
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        cp = (char32_t(c & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) |
-             (char32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
-        if (cp >= 0x10000 && cp <= 0x10FFFF)
-            len = 4;
-    }
+    const unsigned len = DecodeUtf8(s, left, cp);
     if (len == 0) {
-        u.Text[0] = static_cast<char>(c);
+        u.Text[0] = static_cast<char>(s[0]);
         u.Size = 1;
         u.Consumed = 1;
         return;
@@ -227,9 +238,8 @@ public:
             Sink.Write(Block, static_cast<std::size_t>(w - Block));
             w = Block;
         };
-        // Room for the longest translation of one step ("&#46;<sup>N</sup>", 17 bytes).
         const auto room = [&] {
-            if (end - w < 64)
+            if (end - w < static_cast<std::ptrdiff_t>(StepRoom))
                 flush();
         };
         const auto put = [&](const char* s, std::size_t size) {
@@ -246,18 +256,21 @@ public:
                 size -= take;
             }
         };
+        const auto putFootnote = [&](unsigned char digit) {
+            put(SupOpen.data(), SupOpen.size());
+            *w++ = static_cast<char>(digit);
+            put(SupClose.data(), SupClose.size());
+        };
         const auto putRef = [&](unsigned char c) {
-            std::memcpy(w, T.References[c].Text, 8);
+            std::memcpy(w, T.References[c].Text, sizeof(Reference::Text));
             w += T.References[c].Size;
         };
         // "&#46;", raising the footnote digit after it when one follows; pos is just past
         // the ".", and the source bytes there are the pane's own (digits and blanks are).
         const auto putDot = [&](std::size_t pos) -> std::size_t {
-            put("&#46;", 5);
+            put(DotText.data(), DotText.size());
             if (pos + 1 < n && t[pos] >= '1' && t[pos] <= '9' && t[pos + 1] == ' ') {
-                put("<sup>", 5);
-                *w++ = static_cast<char>(t[pos]);
-                put("</sup>", 6);
+                putFootnote(t[pos]);
                 return pos + 1;
             }
             return pos;
@@ -299,11 +312,11 @@ public:
         bool inTag = false, inEntity = false;
         for (;;) {
             if (!inTag && !inEntity && pendingAt >= pending.Size) {
-                // Plain text, away from the end: one candidate mask per 64 bytes, and every
+                // Plain text, away from the end: one candidate mask per MaskBytes, and every
                 // special byte in it settled from the tables without a branch on its kind.
                 // Stops at a byte that needs more (a tag, a reference, a long UTF-8 sequence).
                 std::size_t base = pos;
-                while (base + 96 <= n) {
+                while (base + ScanReach <= n) {
                     const std::size_t from = pos > base ? pos - base : 0;
                     std::uint64_t mask = Candidates64(base) & (~0ull << from);
                     bool stop = false;
@@ -325,39 +338,37 @@ public:
                         }
                         const std::size_t run = i - pos;
                         room();
-                        if (run <= 32) {
-                            std::memcpy(w, t + pos, 16);
-                            std::memcpy(w + 16, t + pos + 16, 16);
+                        if (run <= ShortRun) {
+                            std::memcpy(w, t + pos, Lane);
+                            std::memcpy(w + Lane, t + pos + Lane, Lane);
                             w += run;
                         } else {
                             putRun(t + pos, run);
                             room();
                         }
-                        std::memcpy(w, e.Text, 8);
+                        std::memcpy(w, e.Text, sizeof(e.Text));
                         w += e.Size;
                         const bool crLf = Src != Source::PaneText && (c == '\r') & (n1 == '\n');
                         const bool loneCr = Src != Source::PaneText && (c == '\r') & (n1 != '\n');
                         extra += e.Extra + loneCr;
                         pos = i + 1 + two + crLf;
                         if ((c == '.') & (n1 >= '1') & (n1 <= '9') & (t[i + 2] == ' ')) {
-                            put("<sup>", 5);
-                            *w++ = static_cast<char>(n1);
-                            put("</sup>", 6);
+                            putFootnote(n1);
                             ++pos;
                         }
                         const std::size_t done = pos - base;
-                        mask = done >= 64 ? 0 : mask & (~0ull << done);
+                        mask = done >= MaskBytes ? 0 : mask & (~0ull << done);
                     }
                     if (stop)
                         break;
-                    base += 64;
+                    base += MaskBytes;
                 }
                 // Plain text: copy up to the next byte that needs work and settle it.
                 const std::size_t next = NextSpecial(pos);
                 const std::size_t run = next - pos;
-                if (run > 0 && run <= 16 && pos + 16 <= n) {
+                if (run > 0 && run <= Lane && pos + Lane <= n) {
                     room();
-                    std::memcpy(w, t + pos, 16);
+                    std::memcpy(w, t + pos, Lane);
                     w += run;
                 } else if (run > 0) {
                     putRun(t + pos, run);
@@ -369,7 +380,7 @@ public:
                 const unsigned char c = t[pos];
                 switch (Class[c]) {
                 case At:
-                    put("&#64;", 5);
+                    put(AtText.data(), AtText.size());
                     ++pos;
                     break;
                 case Dot:
@@ -448,9 +459,9 @@ public:
             if (c == '<' || inTag) {
                 inTag = true;
                 if (c == '@')
-                    put("&#64;", 5);
+                    put(AtText.data(), AtText.size());
                 else if (c == '.')
-                    put("&#46;", 5);
+                    put(DotText.data(), DotText.size());
                 else
                     *w++ = c;
                 take();
@@ -470,7 +481,7 @@ public:
             const unsigned char u = static_cast<unsigned char>(c);
             take();
             if (u == '@')
-                put("&#64;", 5);
+                put(AtText.data(), AtText.size());
             else if (u == '.')
                 pos = putDot(pos); // a "." is never part of a decoded unit
             else if (T.IsRef[u])
@@ -489,28 +500,28 @@ private:
     // pane text has no CR, so LF stands in.
     static constexpr unsigned char CrByte = Src == Source::PaneText ? '\n' : '\r';
 
-    // One bit per byte of t[at, at + 64) that may need work.
+    // One bit per byte of t[at, at + MaskBytes) that may need work.
     std::uint64_t Candidates64(std::size_t at) const {
         std::uint64_t mask = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            mask |= static_cast<std::uint64_t>(bytes::Specials16(Text + at + 16 * k, CrByte))
-                    << (16 * k);
+        for (std::size_t k = 0; k < MaskBytes / Lane; ++k)
+            mask |= static_cast<std::uint64_t>(bytes::Specials16(Text + at + Lane * k, CrByte))
+                    << (Lane * k);
         return mask;
     }
 
     // The first byte at or after pos that is not plain text (or N).
     std::size_t NextSpecial(std::size_t pos) const {
         const unsigned char* const t = Text;
-        while (pos + 32 <= N) {
+        while (pos + 2 * Lane <= N) {
             std::uint32_t mask = bytes::Specials16(t + pos, CrByte) |
-                                 (bytes::Specials16(t + pos + 16, CrByte) << 16);
+                                 (bytes::Specials16(t + pos + Lane, CrByte) << Lane);
             while (mask) {
                 const std::size_t i = pos + static_cast<std::size_t>(std::countr_zero(mask));
                 if (Class[t[i]] != Plain)
                     return i;
                 mask &= mask - 1;
             }
-            pos += 32;
+            pos += 2 * Lane;
         }
         while (pos < N && Class[t[pos]] == Plain)
             ++pos;

@@ -1,7 +1,8 @@
 // scrivlet-convert under the faults a user or a script meets, on the real binary: each case
 // sets the fault up, runs the tool, and checks its exit, its message and the files it leaves.
 #include "app/convert/MakePage.h"
-#include "app/files/FileText.h"
+
+#include "PaneTextModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
 #include "app/convert/MakePage.h"
-#include "app/files/FileText.h"
 #include "text/Windows1252.h"
+
+#include "PaneTextModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 // The load rule shared by the window and scrivlet-convert: UTF-16 with a byte-order mark is
 // decoded, NUL bytes anywhere else mean the file is not text.
-#include "app/files/FileText.h"
+#include "app/files/FileBytesCheck.h"
+#include "app/files/RefusalText.h"
+
+#include "PaneTextModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The encoding rule of loaded files.
-#include "app/files/FileText.h"
+#include "PaneTextModel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,4 @@ TEST(FileText, EncodingRule) {
         EXPECT_EQ(FileBytesToPaneText(c.bytes, &detected), c.pane) << c.name;
         EXPECT_EQ(detected, c.encoding) << c.name;
     }
-}
-
-TEST(FileText, BinaryMeansANulByte) {
-    EXPECT_TRUE(LooksBinary(std::string("ab\0c", 4)));
-    EXPECT_FALSE(LooksBinary("abc\xFF"));
 }

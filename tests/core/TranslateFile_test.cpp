@@ -8,6 +8,7 @@
 #include "app/files/LineBreaks.h"
 #include "text/Windows1252.h"
 
+#include "PaneTextModel.h"
 #include "SlicingSink.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The UTF-8 check that decides a file's encoding: the edges of every sequence length, at every
 // offset from the sixteen-byte steps of the search.
-#include "app/files/FileText.h"
+#include "app/files/TextEncoding.h"
+#include "text/ByteSearch.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,10 @@
 using namespace scrivlet;
 
 namespace {
+
+bool IsValidUtf8(const std::string& bytes) {
+    return bytes::ValidUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 TEST(Utf8Check, SequenceEdgesAtEveryOffset) {
     const struct {
@@ -99,6 +105,25 @@ TEST(Utf8Check, MatchesADecodingCheckOnRandomBytes) {
         for (char& c : s)
             c = bytes[rng() % bytes.size()];
         ASSERT_EQ(IsValidUtf8(s), ReferenceValid(s)) << s;
+    }
+}
+
+// The one decoder reads back what the encoder wrote, for every code point, and nothing of a
+// sequence cut short.
+TEST(Utf8Check, DecoderReadsBackEveryCodePoint) {
+    std::string bytes;
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        bytes.clear();
+        AppendUtf8(bytes, cp);
+        const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+        char32_t got = 0;
+        ASSERT_EQ(DecodeUtf8(s, bytes.size(), got), bytes.size()) << unsigned(cp);
+        ASSERT_EQ(got, cp);
+        if (bytes.size() > 1) {
+            ASSERT_EQ(DecodeUtf8(s, bytes.size() - 1, got), 0u) << unsigned(cp);
+        }
     }
 }
 
