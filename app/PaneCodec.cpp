@@ -4,8 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "app/convert/HugePages.h"
 #include "text/ByteSearch.h"
+#include "text/HugePages.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -217,7 +217,8 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
     if (checked.Utf16) {
         if (detected)
             *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Utf8)));
+        // The UTF-16 mark, written as the UTF-8 one, goes; a U+FEFF after it stays.
+        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Utf8).sliced(3)));
     }
     const TextEncoding encoding = DetectEncoding(view);
     if (detected)

@@ -81,6 +81,17 @@ void InputFile::Release() {
     View = {};
 }
 
+void InputFile::ReleaseBefore(std::size_t offset) {
+    char* const base = Mapping ? static_cast<char*>(Mapping) : Data;
+    if (!base || offset > View.size())
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(base);
+    const auto to = reinterpret_cast<std::uintptr_t>(View.data() + offset) & ~(page - 1);
+    if (to > from)
+        ::madvise(base, to - from, MADV_DONTNEED);
+}
+
 bool InputFile::Changed() const {
     if (!Regular)
         return false;

@@ -89,7 +89,9 @@ std::string Prepare(InputFile& input, std::string& storage, std::string_view& te
         encoding = TextEncoding::Utf8;
         return text.empty() ? std::string(NoTextMessage) : std::string();
     }
-    CheckedFileBytes checked = CheckFileBytes(bytes);
+    // UTF-16 read so far is not looked at again: its memory goes while the text grows.
+    CheckedFileBytes checked =
+        CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
     if (checked.Refusal != FileBytesRefusal::None)
         return RefusalText(checked);
     if (checked.Utf16) {

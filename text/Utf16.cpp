@@ -1,9 +1,11 @@
-// Runs of ASCII go eight units at a time; every other unit is decoded on its own.
+// Runs of ASCII go up to eight units at a time through a small block; every other unit is
+// decoded on its own. The text grows into room reserved ahead but never written ahead, so only what
+// is decoded takes memory.
 #include "text/Utf16.h"
 
 #include "text/ByteSearch.h"
-
-#include <algorithm>
+#include "text/HugePages.h"
+#include "text/Utf8.h"
 
 namespace scrivlet {
 
@@ -24,29 +26,32 @@ Utf16Check DecodeUtf16ToUtf8(std::string_view units, bool bigEndian, std::string
     const auto unit = [&](std::size_t i) -> char32_t {
         return bigEndian ? (char32_t(s[i]) << 8) | s[i + 1] : (char32_t(s[i + 1]) << 8) | s[i];
     };
-    // Written through a pointer into room made ahead: one byte a unit covers text that is
-    // mostly ASCII, and the rest grows as it comes.
-    const std::size_t start = out.size();
-    out.resize(start + n / 2 + n / 16 + 64);
-    char* o = out.data() + start;
-    char* end = out.data() + out.size();
+    // Most such text is mostly ASCII: one byte a unit, and a little more for the rest.
+    out.reserve(out.size() + n / 2 + n / 16 + 64);
+    AdviseHugePages(out.data(), out.capacity());
+    // Room for one step: sixteen bytes of narrowed ASCII or one character.
+    constexpr std::size_t BlockSize = 4096, StepRoom = 16;
+    static_assert(BlockSize > StepRoom);
+    char block[BlockSize];
+    std::size_t used = 0;
+    const auto flush = [&] {
+        out.append(block, used);
+        used = 0;
+    };
     std::size_t nextRelease = Utf16ReleaseStep;
-    std::size_t i = 0;
-    while (i < n) {
-        if (static_cast<std::size_t>(end - o) < 16) {
-            const std::size_t used = static_cast<std::size_t>(o - out.data());
-            out.resize(out.size() + out.size() / 2 + 64);
-            o = out.data() + used;
-            end = out.data() + out.size();
-        }
+    for (std::size_t i = 0; i < n;) {
+        if (used + StepRoom > BlockSize)
+            flush();
         if (consumed && i >= nextRelease) {
             consumed(i);
             nextRelease = i + Utf16ReleaseStep;
         }
-        if (n - i >= 16 && bytes::NarrowUtf16Ascii8(s + i, bigEndian, o)) {
-            o += 8;
-            i += 16;
-            continue;
+        if (n - i >= 16) {
+            const unsigned take = bytes::NarrowUtf16Ascii8(s + i, bigEndian, block + used);
+            used += take;
+            i += 2 * take;
+            if (take > 0)
+                continue;
         }
         char32_t cp = unit(i);
         if (cp == 0)
@@ -61,23 +66,9 @@ Utf16Check DecodeUtf16ToUtf8(std::string_view units, bool bigEndian, std::string
             i += 2;
         }
         i += 2;
-        if (cp < 0x80) {
-            *o++ = static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (cp >> 6));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *o++ = static_cast<char>(0xE0 | (cp >> 12));
-            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xF0 | (cp >> 18));
-            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        used = static_cast<std::size_t>(WriteUtf8(block + used, cp) - block);
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    flush();
     return check;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iconv.h>
 #include <optional>
 #include <random>
@@ -118,29 +119,32 @@ TEST(Utf16, ToldHowFarItHasRead) {
     EXPECT_LE(told[1], bytes.size());
 }
 
-TEST(ByteSearch, Utf16NarrowingTakesOnlyBlocksOfAsciiWithoutNul) {
+TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotAscii) {
     // Units whose one byte alone would pass for ASCII are the traps.
     const std::vector<char16_t> traps = {0, 0x80, 0xFF, 0x100, 0x141, 0x4100, 0x7F41, 0xFF41};
-    using Narrow = bool (*)(const unsigned char*, bool, char*);
+    using Narrow = unsigned (*)(const unsigned char*, bool, char*);
     const std::pair<const char*, Narrow> forms[] = {
         {"plain", bytes::Plain::NarrowUtf16Ascii8},
 #if defined(SCRIVLET_HAVE_SSE2)
         {"simd", bytes::Simd::NarrowUtf16Ascii8},
 #endif
     };
+    const std::string ascii = "Ab1 ~z\x7F.";
     for (const auto& [name, narrow] : forms) {
         for (const bool big : {false, true}) {
             for (int at = -1; at < 8; ++at) {
                 for (const char16_t trap : traps) {
-                    std::u16string units = u"Ab1 ~z\x7F.";
+                    std::u16string units(ascii.begin(), ascii.end());
                     if (at >= 0)
                         units[at] = trap;
                     const std::string in = Bytes(units, big);
-                    char out[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
-                    const bool taken =
-                        narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out);
-                    ASSERT_EQ(taken, at < 0) << name << " at " << at << " trap " << int(trap);
-                    ASSERT_EQ(std::string(out, 8), taken ? "Ab1 ~z\x7F." : "########") << name;
+                    char out[16];
+                    std::fill(std::begin(out), std::end(out), '#');
+                    const unsigned want = at < 0 ? 8 : static_cast<unsigned>(at);
+                    ASSERT_EQ(narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
+                              want)
+                        << name << " at " << at << " trap " << int(trap);
+                    ASSERT_EQ(std::string(out, want), ascii.substr(0, want)) << name;
                 }
             }
         }

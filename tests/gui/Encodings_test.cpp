@@ -131,6 +131,9 @@ TEST_F(MainWindowTest, WindowAndToolMakeTheSamePageFromEveryMark) {
         {"UTF-16 BE mark", QByteArray("\xFE\xFF\0a\0.\0"
                                       "1\0 ",
                                       10)},
+        {"UTF-16 BE mark, then U+FEFF", QByteArray("\xFE\xFF\xFE\xFF\0a\0.\0"
+                                                   "1\0 ",
+                                                   12)},
         {"UTF-16 LE mark, a lone CR", QByteArray("\xFF\xFE"
                                                  "a\0\r\0b\0",
                                                  8)},
