@@ -16,20 +16,12 @@ namespace {
 constexpr std::size_t NotFound = std::string_view::npos;
 constexpr std::int32_t MaxEventKeys = 8001;
 
-// First occurrence of C at or after From. Keys of a tag-dense page are mostly a few
-// characters apart, so the search looks at 16 characters at a time and returns early
-// rather than setting up a wide library search for every key.
+// First occurrence of C at or after From.
 inline std::size_t FindChar(std::string_view Hay, std::size_t From, char C) {
     const auto* const H = reinterpret_cast<const unsigned char*>(Hay.data());
-    const std::size_t Size = Hay.size();
-    std::size_t i = From;
-    for (; i + 16 <= Size; i += 16)
-        if (const std::uint32_t Mask = bytes::Equal16(H + i, static_cast<unsigned char>(C)))
-            return i + static_cast<std::size_t>(std::countr_zero(Mask));
-    for (; i < Size; ++i)
-        if (H[i] == static_cast<unsigned char>(C))
-            return i;
-    return NotFound;
+    const std::size_t At =
+        From + bytes::FindByte(H + From, Hay.size() - From, static_cast<unsigned char>(C));
+    return At < Hay.size() ? At : NotFound;
 }
 
 // First occurrence of Key (two characters or more) at or after From, 16 positions at a
@@ -277,10 +269,15 @@ void ScanEventDraw(TColorRule& Rule, TScan& Scan) {
     };
     for (std::int32_t i = 0; i < n; ++i) {
         const TKeyDescr Entry = A[i];
+        const std::int32_t End = Shift(Entry.KeyEnd);
+        // A key before the text's start would make the painter's range negative and leave
+        // the keys unresolved: it is cut at the start, and one wholly before it is dropped.
+        if (End < 0)
+            continue;
         TKeyDescr& Key = Scan.List.TakeSlot(Scan.Index);
         Key.KeyZOrder = Entry.KeyZOrder != 0 ? Entry.KeyZOrder : Rule.ZOrder;
-        Key.KeyStart = Shift(Entry.KeyStart);
-        Key.KeyEnd = Shift(Entry.KeyEnd);
+        Key.KeyStart = std::max(Shift(Entry.KeyStart), 0);
+        Key.KeyEnd = End;
         Key.KeyColor = Entry.KeyColor;
         Key.IsKeyword = 0;
         Scan.Finish(Key);

@@ -1,71 +1,23 @@
-// Hot spots of the key painter: the marked stretches it colours, and what the pointer over one
-// means.
-#include "ColMemo/KeyPainter.h"
+// Hot spots: the marked stretches the painter colours, and what the pointer over one means.
+#include "ColMemo/HotSpots.h"
+
+#include "text/ByteSearch.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace scrivlet {
 
 namespace {
 
-const char* FindChar(const char* From, const char* End, char C) {
-    if (From >= End)
-        return nullptr;
-    return static_cast<const char*>(std::memchr(From, C, static_cast<std::size_t>(End - From)));
-}
-
-} // namespace
-
-std::int32_t TKeyPainter::FindHotSpots(std::int32_t Index, const TScanText& Text,
-                                       TKeyDescrList& List) {
-    if (!HotSpot.Active || HotSpot.BeginChar == '\0')
-        return Index;
-    const char* End = Text.Text + (Text.Limit - Text.TextOffset);
-    const char* P = Text.FromPos;
-    std::int32_t i = Index;
-    for (;;) {
-        P = FindChar(P, End, HotSpot.BeginChar);
-        if (!P)
-            break;
-        const std::int32_t Begin = Text.OffsetOf(P);
-        TKeyDescr Marker{Begin, Begin, HotSpot.MarkerColor, zoHotSpotMarker, 0};
-        List.TakeSlot(i) = Marker;
-        WidenRange(Marker);
-
-        const char* Q = FindChar(P + 1, End, HotSpot.EndChar);
-        if (!Q) {
-            // The slot stays for the next producer; the range stays widened.
-            List[i].KeyStart = VacantKey;
-            break;
-        }
-        ++i;
-        const TKeyDescr Inner{Begin + 1, Text.OffsetOf(Q) - 1, HotSpot.Color, zoHotSpotText, 0};
-        List.TakeSlot(i) = Inner;
-        WidenRange(Inner);
-
-        ++i;
-        const TKeyDescr Closing{Inner.KeyEnd + 1, Inner.KeyEnd + 1, HotSpot.MarkerColor,
-                                zoHotSpotMarker, 0};
-        List.TakeSlot(i) = Closing;
-        WidenRange(Closing);
-
-        P = Q + 1;
-        ++i;
-        if (Text.OffsetOf(P) > Text.Limit)
-            break;
-    }
-    return i;
-}
-
-struct TKeyPainter::TLineProbe {
+struct TLineProbe {
     std::int32_t LineStart = 0; // position of the line's first character
     std::int32_t Column = 0;    // the pointer's character, counted from the line's start
     std::string Line;
     std::size_t EndAt = std::string::npos; // first end marker at or after Column
 };
 
-bool TKeyPainter::ProbeLine(const TEditQueries& Edit, double X, double Y, TLineProbe& Probe) const {
+bool ProbeLine(const THotSpot& HotSpot, const TEditQueries& Edit, double X, double Y,
+               TLineProbe& Probe) {
     const TCharAtPoint At = Edit.CharFromPos(X, Y);
     Probe.LineStart = Edit.LineIndex(At.Line);
     if (Probe.LineStart < 0)
@@ -85,15 +37,58 @@ bool TKeyPainter::ProbeLine(const TEditQueries& Edit, double X, double Y, TLineP
            HotSpot.BeginChar == HotSpot.EndChar;
 }
 
-bool TKeyPainter::OverHotSpot(const TEditQueries& Edit, double X, double Y) const {
-    TLineProbe Probe;
-    return ProbeLine(Edit, X, Y, Probe);
+} // namespace
+
+std::int32_t FindHotSpots(const THotSpot& HotSpot, std::int32_t Index, const TScanText& Text,
+                          TKeyDescrList& List, TKeyScanHost& Host) {
+    if (!HotSpot.Active || HotSpot.BeginChar == '\0')
+        return Index;
+    const char* End = Text.Text + (Text.Limit - Text.TextOffset);
+    const char* P = Text.FromPos;
+    std::int32_t i = Index;
+    for (;;) {
+        P = bytes::FindChar(P, End, HotSpot.BeginChar);
+        if (!P)
+            break;
+        const std::int32_t Begin = Text.OffsetOf(P);
+        TKeyDescr Marker{Begin, Begin, HotSpot.MarkerColor, zoHotSpotMarker, 0};
+        List.TakeSlot(i) = Marker;
+        Host.WidenRange(Marker);
+
+        const char* Q = bytes::FindChar(P + 1, End, HotSpot.EndChar);
+        if (!Q) {
+            // The slot stays for the next producer; the range stays widened.
+            List[i].KeyStart = VacantKey;
+            break;
+        }
+        ++i;
+        const TKeyDescr Inner{Begin + 1, Text.OffsetOf(Q) - 1, HotSpot.Color, zoHotSpotText, 0};
+        List.TakeSlot(i) = Inner;
+        Host.WidenRange(Inner);
+
+        ++i;
+        const TKeyDescr Closing{Inner.KeyEnd + 1, Inner.KeyEnd + 1, HotSpot.MarkerColor,
+                                zoHotSpotMarker, 0};
+        List.TakeSlot(i) = Closing;
+        Host.WidenRange(Closing);
+
+        P = Q + 1;
+        ++i;
+        if (Text.OffsetOf(P) > Text.Limit)
+            break;
+    }
+    return i;
 }
 
-std::optional<THotSpotText> TKeyPainter::HotSpotClickText(const TEditQueries& Edit, double X,
-                                                          double Y) const {
+bool OverHotSpot(const THotSpot& HotSpot, const TEditQueries& Edit, double X, double Y) {
     TLineProbe Probe;
-    if (!ProbeLine(Edit, X, Y, Probe))
+    return ProbeLine(HotSpot, Edit, X, Y, Probe);
+}
+
+std::optional<THotSpotText> HotSpotClickText(const THotSpot& HotSpot, const TEditQueries& Edit,
+                                             double X, double Y) {
+    TLineProbe Probe;
+    if (!ProbeLine(HotSpot, Edit, X, Y, Probe))
         return std::nullopt;
     // From after the last begin marker before the pointer up to the end marker after it.
     const std::size_t Col = static_cast<std::size_t>(Probe.Column);

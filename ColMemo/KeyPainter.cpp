@@ -1,22 +1,17 @@
 // The key painter: examined range, producers, resolution by layer, runs and their drawing.
-// Hot spots live in HotSpots.cpp.
 #include "ColMemo/KeyPainter.h"
+
+#include "ColMemo/HotSpots.h"
+#include "text/ByteSearch.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace scrivlet {
 
 namespace {
 
 constexpr std::int32_t InitialTextCopySize = 2048;
-
-const char* FindChar(const char* From, const char* End, char C) {
-    if (From >= End)
-        return nullptr;
-    return static_cast<const char*>(std::memchr(From, C, static_cast<std::size_t>(End - From)));
-}
 
 } // namespace
 
@@ -93,7 +88,7 @@ void TKeyPainter::Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, 
     KeyHigh = -1;
     const TScanText Scan{TextCopy.data(), TextCopyStart, TextCopy.data(), Limit};
 
-    std::int32_t Index = FindHotSpots(0, Scan, KeyList);
+    std::int32_t Index = FindHotSpots(HotSpot, 0, Scan, KeyList, *this);
     if (Edit.WantTabs())
         Index = FindTabs(Index, Scan, KeyList, Background);
     if (RedrawAlways) {
@@ -230,7 +225,8 @@ void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Backgrou
 std::int32_t TKeyPainter::FindTabs(std::int32_t Index, const TScanText& Text, TKeyDescrList& List,
                                    TColor BackgroundColor) {
     const char* End = Text.Text + (Text.Limit - Text.TextOffset);
-    for (const char* P = FindChar(Text.FromPos, End, '\t'); P; P = FindChar(P + 1, End, '\t')) {
+    for (const char* P = bytes::FindChar(Text.FromPos, End, '\t'); P;
+         P = bytes::FindChar(P + 1, End, '\t')) {
         const std::int32_t At = Text.OffsetOf(P);
         const TKeyDescr Tab{At, At, BackgroundColor, zoTab, 0};
         List.TakeSlot(Index) = Tab;

@@ -1,6 +1,6 @@
 // The key painter of the colouring edit control: finds the keys of the examined lines, resolves
 // overlaps by layer, merges them into runs and draws the runs over the control's own drawing.
-// It also holds the hot-spot pointer test and the change-tracking decision.
+// It also makes the change-tracking decision. Hot spots are found by HotSpots.h.
 #pragma once
 
 #include "ColMemo/DrawSurface.h"
@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,6 @@ struct TKeyRect {
 // Windows-1252 copy; KColor is the control's font colour.
 using TKeyDrawEvent = std::function<void(TDrawSurface& Canvas, const std::string& PKey,
                                          const TKeyRect& Rect, TColor KColor)>;
-
-// The text a click on a hot spot delivers, and where it starts.
-struct THotSpotText {
-    std::int32_t Start = 0;
-    std::string Text;
-};
 
 class TKeyPainter : public TKeyScanHost {
 public:
@@ -69,17 +62,9 @@ public:
     // Finds and draws the keys of the visible lines, or of the caret's line only.
     void PaintKeys(bool CurrentLineOnly, TEditQueries& Edit, TDrawSurface& Canvas);
 
-    // Producers of the control's own key records; each returns the slot for the next writer.
-    std::int32_t FindHotSpots(std::int32_t Index, const TScanText& Text, TKeyDescrList& List);
+    // The tab producer of the control's own key records; returns the slot for the next writer.
     std::int32_t FindTabs(std::int32_t Index, const TScanText& Text, TKeyDescrList& List,
                           TColor BackgroundColor);
-
-    // Whether the pointer at (X, Y) rests over a hot spot: an end marker comes, on the
-    // pointer's line, to its right before any begin marker.
-    bool OverHotSpot(const TEditQueries& Edit, double X, double Y) const;
-    // The text a click at (X, Y) delivers, when the point is over a hot spot.
-    std::optional<THotSpotText> HotSpotClickText(const TEditQueries& Edit, double X,
-                                                 double Y) const;
 
     // Called after a text change while RedrawAlways is false: tells whether the repaint may
     // examine the caret's line only (exactly one character added within a line), and notes
@@ -87,9 +72,6 @@ public:
     bool LineOnlyAfterChange(const TEditQueries& Edit);
 
 private:
-    struct TLineProbe;
-    bool ProbeLine(const TEditQueries& Edit, double X, double Y, TLineProbe& Probe) const;
-
     void Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, TColor Background);
     void ResolveAndMerge();
     void Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Background, double LineHeight);

@@ -83,6 +83,14 @@ inline std::uint32_t Equal16(const unsigned char* p, unsigned char c) {
     return mask;
 }
 
+// The first c in s[0, n), or n: the painter's and the key scanner's search for one character.
+inline std::size_t FindByte(const unsigned char* s, std::size_t n, unsigned char c) {
+    std::size_t i = 0;
+    while (i < n && s[i] != c)
+        ++i;
+    return i;
+}
+
 // Bit k set when p[k] is first and p[k + gap] is last (k < 16): where a key of gap + 1
 // characters may start.
 inline std::uint32_t EqualEnds16(const unsigned char* p, std::size_t gap, unsigned char first,
@@ -171,6 +179,16 @@ inline std::uint32_t Equal16(const unsigned char* p, unsigned char c) {
         _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)))));
 }
 
+// Keys of a tag-dense page are mostly a few characters apart, so this looks at 16 characters
+// at a time and returns early rather than setting up a wide library search for each one.
+inline std::size_t FindByte(const unsigned char* s, std::size_t n, unsigned char c) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        if (const std::uint32_t mask = Equal16(s + i, c))
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    return i + Plain::FindByte(s + i, n - i, c);
+}
+
 inline std::uint32_t EqualEnds16(const unsigned char* p, std::size_t gap, unsigned char first,
                                  unsigned char last) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -191,11 +209,22 @@ namespace Use = Plain;
 
 using Use::Equal16;
 using Use::EqualEnds16;
+using Use::FindByte;
 using Use::FirstHigh;
 using Use::NarrowAscii8;
 using Use::NarrowUtf16Ascii8;
 using Use::Specials16;
 using Use::ValidUtf8;
 using Use::WidenAscii16;
+
+// The first c in [from, end), or null; nothing is searched when from is not before end.
+inline const char* FindChar(const char* from, const char* end, char c) {
+    if (from >= end)
+        return nullptr;
+    const auto n = static_cast<std::size_t>(end - from);
+    const std::size_t at =
+        FindByte(reinterpret_cast<const unsigned char*>(from), n, static_cast<unsigned char>(c));
+    return at < n ? from + at : nullptr;
+}
 
 } // namespace scrivlet::bytes

@@ -2,6 +2,7 @@
 // repaint the keys over the text.
 #include "ColMemo/qt/TColorMemo.h"
 
+#include "ColMemo/HotSpots.h"
 #include "ColMemo/qt/CrLfBlocks.h"
 #include "ColMemo/qt/MemoKeys.h"
 
@@ -222,7 +223,8 @@ void TColorMemo::mouseReleaseEvent(QMouseEvent* e) {
         return;
     FQueries.Refresh();
     const QPointF At = e->position();
-    const std::optional<THotSpotText> Spot = FPainter.HotSpotClickText(FQueries, At.x(), At.y());
+    const std::optional<THotSpotText> Spot =
+        HotSpotClickText(FPainter.HotSpot, FQueries, At.x(), At.y());
     if (Spot && OnHotSpotClick)
         OnHotSpotClick(
             *this, FQueries.Characters(Spot->Start, static_cast<std::int32_t>(Spot->Text.size())));
@@ -233,7 +235,7 @@ void TColorMemo::mouseMoveEvent(QMouseEvent* e) {
         FQueries.Refresh();
         const QPointF At = e->position();
         const bool Hand = viewport()->cursor().shape() == Qt::PointingHandCursor;
-        if (FPainter.OverHotSpot(FQueries, At.x(), At.y())) {
+        if (OverHotSpot(FPainter.HotSpot, FQueries, At.x(), At.y())) {
             if (!Hand) {
                 FCursorBeforeHand = viewport()->cursor();
                 viewport()->setCursor(Qt::PointingHandCursor);

@@ -24,6 +24,14 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// A surrogate pair is one character: it is never cut, even when it is wider than the page.
+bool IsOneCharacter(std::u16string_view s) {
+    return s.size() == 1 || (s.size() == 2 && IsLowSurrogate(s[1]));
+}
+
+// More lines than this on a page cannot be told apart from a page without end.
+constexpr double MostLinesPerPage = 1e9;
+
 // The longest start of s that fits the width, at least one character so that printing always
 // moves on.
 std::size_t FittingLength(std::u16string_view s, double pageWidth, const TextWidth& width) {
@@ -72,7 +80,8 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
     const double fit = geometry.lineHeight > 0
                            ? std::floor(geometry.pageHeight / geometry.lineHeight + 1e-9)
                            : 1.0;
-    Pager pager(fit >= 1 ? static_cast<std::size_t>(fit) : 1);
+    // A line height near zero gives a count no integer holds.
+    Pager pager(fit >= 1 ? static_cast<std::size_t>(std::min(fit, MostLinesPerPage)) : 1);
 
     for (const std::u16string& line : lines) {
         std::u16string_view rest = line;
@@ -85,7 +94,7 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
             if (!part.empty() || (first && ff == std::u16string_view::npos)) {
                 std::u16string s = ExpandTabs(part);
                 std::u16string_view left = s;
-                while (width(left) > geometry.pageWidth && left.size() > 1) {
+                while (!left.empty() && !IsOneCharacter(left) && width(left) > geometry.pageWidth) {
                     const std::size_t n = FittingLength(left, geometry.pageWidth, width);
                     pager.Print(std::u16string(left.substr(0, n)));
                     left.remove_prefix(n);

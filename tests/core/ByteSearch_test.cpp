@@ -280,4 +280,32 @@ TEST(ByteSearch, KeyEndsAtEveryPositionAndGap) {
     }
 }
 
+// The one-character search: first hit, a second one after it, none, at every position and
+// length across the 16-byte steps; exactly sized so a read past the end shows.
+TEST(ByteSearch, FindByteAtEveryPositionOfEveryLength) {
+    using Find = std::size_t (*)(const unsigned char*, std::size_t, unsigned char);
+    const std::pair<const char*, Find> forms[] = {
+        {"plain", bytes::Plain::FindByte},
+#if defined(SCRIVLET_HAVE_SSE2)
+        {"simd", bytes::Simd::FindByte},
+#endif
+    };
+    for (const auto& [name, find] : forms) {
+        for (std::size_t n = 0; n <= 50; ++n) {
+            for (std::size_t at = 0; at <= n; ++at) {
+                Bytes b(n, 'x');
+                if (at < n)
+                    b[at] = '\t';
+                if (at + 3 < n)
+                    b[at + 3] = '\t';
+                ASSERT_EQ(find(b.data(), n, '\t'), at) << name << " length " << n << " at " << at;
+            }
+        }
+    }
+    const char text[] = "a<b<";
+    EXPECT_EQ(bytes::FindChar(text, text + 4, '<'), text + 1);
+    EXPECT_EQ(bytes::FindChar(text + 2, text + 3, '<'), nullptr);
+    EXPECT_EQ(bytes::FindChar(text + 4, text + 2, '<'), nullptr);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 // Tests of the key painter against a fake edit control and a recording drawing surface.
+#include "ColMemo/HotSpots.h"
 #include "ColMemo/KeyPainter.h"
 #include "FakeEdit.h"
 #include "app/layout/ResultPaneRules.h"
@@ -313,7 +314,7 @@ TEST_F(KeyPainterTest, FindHotSpotsRecordsThreeSlotsPerHotSpot) {
     const TScanText Scan{Copy.data(), 0, Copy.data(), static_cast<std::int32_t>(Text.size())};
     TKeyDescrList List;
     Painter.KeyLow = Painter.KeyHigh = -1;
-    const std::int32_t Next = Painter.FindHotSpots(0, Scan, List);
+    const std::int32_t Next = FindHotSpots(Painter.HotSpot, 0, Scan, List, Painter);
     EXPECT_EQ(Next, 6); // the unmatched begin marker's slot is left for the next producer
     struct TSlot {
         std::int32_t Start, End;
@@ -386,8 +387,8 @@ TEST_F(KeyPainterTest, PointerTestAndClickText) {
         Painter.HotSpot.EndChar = C.End;
         const double X = C.Column * CharW + 3;
         const double Y = C.Row * RowH + 5;
-        EXPECT_EQ(Painter.OverHotSpot(Edit, X, Y), C.Over);
-        const std::optional<THotSpotText> Click = Painter.HotSpotClickText(Edit, X, Y);
+        EXPECT_EQ(OverHotSpot(Painter.HotSpot, Edit, X, Y), C.Over);
+        const std::optional<THotSpotText> Click = HotSpotClickText(Painter.HotSpot, Edit, X, Y);
         ASSERT_EQ(Click.has_value(), C.Src != nullptr);
         if (Click) {
             EXPECT_EQ(Click->Text, C.Src);
@@ -444,6 +445,36 @@ TEST_F(KeyPainterTest, EventDrawKeysAreCountedFromTheExaminedStretch) {
     Edit.Text = "l0 key\r\nl1 key";
     Edit.First = 1;
     EXPECT_EQ(Paint(), (std::vector<TRun>{{3 * CharW, 0, "key", clGreen}}));
+}
+
+// Keys the handler places before the text's start: cut there, or dropped when they end before
+// it; the keys after them are still resolved into runs.
+TEST_F(KeyPainterTest, EventDrawKeysBeforeTheTextAreCutAtItsStart) {
+    struct TEventCase {
+        const char* Name;
+        std::vector<TKeyDescr> Keys;
+        std::vector<TRun> Expected;
+    };
+    const std::vector<TEventCase> Cases = {
+        {"starts before, ends inside", {{-2, 2, clGreen, 2, 0}}, {{0, 0, "key", clGreen}}},
+        {"wholly before, then two overlapping",
+         {{-5, -1, clGreen, 2, 0}, {0, 3, clGreen, 2, 0}, {2, 5, clBlue, 3, 0}},
+         {{0, 0, "ke", clGreen}, {2 * CharW, 0, "ys h", clBlue}}},
+        {"far before the start", {{-2147483647, 1, clGreen, 2, 0}}, {{0, 0, "ke", clGreen}}},
+    };
+    TColorRule& Host = Painter.ColorRules.Add();
+    Host.KeyDrawingType = dtEventDraw;
+    Painter.SetColorLimMax(4);
+    Edit.Text = "keys here";
+    for (const TEventCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Painter.OnDraw = [&C](TColorRule&, const char*, TKeyDescr* A, std::int32_t& Count) {
+            std::copy(C.Keys.begin(), C.Keys.end(), A);
+            Count = static_cast<std::int32_t>(C.Keys.size());
+        };
+        EXPECT_EQ(Paint(), C.Expected);
+        EXPECT_TRUE(RunsAreWellFormed(Painter.KeyList));
+    }
 }
 
 } // namespace

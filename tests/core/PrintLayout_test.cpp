@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,12 @@ namespace {
 
 using Pages = std::vector<PrintedPage>;
 
-// One unit per character, two for "M"; "W" is wider than any page here.
+// One unit per character, two for "M"; "W" and the clef (a surrogate pair, counted at its first
+// half) are wider than any page here.
 double CharWidths(std::u16string_view s) {
     double w = 0;
     for (char16_t c : s)
-        w += c == u'W' ? 50 : c == u'M' ? 2 : 1;
+        w += c == u'W' || c == 0xD834 ? 50 : c == u'M' ? 2 : c == 0xDD1E ? 0 : 1;
     return w;
 }
 
@@ -41,6 +43,9 @@ TEST(PrintLayout, LinesWrappingAndFormFeeds) {
          {{u"0", u"abcdefghij", u"klmnopqrst"}, {u"uvwxy"}}},
         {"split by width, not by count", {u"MMMMMMabc"}, {{u"MMMMM", u"Mabc"}}},
         {"a character wider than the page still prints", {u"WW"}, {{u"W", u"W"}}},
+        {"so does a surrogate pair, once", {u"\U0001D11E"}, {{u"\U0001D11E"}}},
+        {"a wide pair at a line's end", {u"a\U0001D11E", u"b"}, {{u"a", u"\U0001D11E", u"b"}}},
+        {"a wide pair inside a line", {u"a\U0001D11Eb"}, {{u"a", u"\U0001D11E", u"b"}}},
         {"form feed inside a line", {u"ab\fcd"}, {{u"ab"}, {u"cd"}}},
         {"a line that is just a form feed", {u"a", u"\f", u"b"}, {{u"a"}, {u"b"}}},
         {"two form feeds leave a blank page", {u"a\f\fb"}, {{u"a"}, {}, {u"b"}}},
@@ -64,6 +69,12 @@ TEST(PrintLayout, LinesPerPageFromPageAndLineHeight) {
         {3.5, 1, {{u"1", u"2", u"3"}, {u"4"}}},
         {6, 1.5, {{u"1", u"2", u"3", u"4"}}},
         {1, 2, {{u"1"}, {u"2"}, {u"3"}, {u"4"}}}, // a line taller than the page
+        // Lines too thin to count, or a page without end: every line on one page.
+        {3, 1e-300, {{u"1", u"2", u"3", u"4"}}},
+        {3, std::numeric_limits<double>::denorm_min(), {{u"1", u"2", u"3", u"4"}}},
+        {std::numeric_limits<double>::infinity(), 1, {{u"1", u"2", u"3", u"4"}}},
+        {3, 0, {{u"1"}, {u"2"}, {u"3"}, {u"4"}}},
+        {3, std::numeric_limits<double>::quiet_NaN(), {{u"1"}, {u"2"}, {u"3"}, {u"4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageHeight << " / " << c.lineHeight);
