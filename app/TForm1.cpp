@@ -6,6 +6,7 @@
 #include "app/SourceMemo.h"
 #include "app/check/qt/CheckList.h"
 #include "app/commands/qt/MarkupMenu.h"
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/AppTitle.h"
@@ -15,7 +16,9 @@
 #include "app/desktop/qt/LinkLabel.h"
 #include "app/desktop/qt/SettingsFile.h"
 #include "app/desktop/qt/WindowPlacement.h"
+#include "app/files/EncodingHint.h"
 #include "app/files/FileKind.h"
+#include "app/files/NamedEncoding.h"
 #include "app/layout/ResultPaneRules.h"
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"
@@ -228,7 +231,18 @@ void TForm1::CreateControls() {
     CreateTools();
     bar->addWidget(Tools);
 
+    HintLine = new QLabel(central);
+    HintLine->setObjectName(QStringLiteral("EncodingHint"));
+    HintLine->setWordWrap(true);
+    HintLine->setContentsMargins(4, 2, 4, 2);
+    HintLine->setFrameStyle(QFrame::StyledPanel);
+    HintLine->setAutoFillBackground(true);
+    HintLine->setBackgroundRole(QPalette::ToolTipBase);
+    HintLine->setForegroundRole(QPalette::ToolTipText);
+    HintLine->hide();
+
     column->addWidget(Splitter1, 1);
+    column->addWidget(HintLine, 0);
     column->addWidget(Panel1, 0);
     setCentralWidget(central);
 
@@ -267,6 +281,17 @@ void TForm1::CreateTools() {
     connect(add(QStringLiteral("Rendered Page as P&DF..."),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)),
             &QAction::triggered, this, [this] { PrintRenderedClick(true); });
+    ToolsMenu->addSeparator();
+    ReopenEncodingAction = add(QStringLiteral("Reopen with &Encoding\u2026"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    ReopenEncodingAction->setEnabled(false); // until a text file is in the source pane
+    connect(ReopenEncodingAction, &QAction::triggered, this, &TForm1::ReopenWithEncoding);
+    AsciiSafeAction =
+        add(QStringLiteral("&ASCII-safe Pages"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    AsciiSafeAction->setCheckable(true);
+    AsciiSafeAction->setToolTip(
+        QStringLiteral("Write Every Character beyond ASCII as &#N;, So Pages Show Right under Any "
+                       "Charset"));
 
     Tools = new QToolButton(Panel1);
     Tools->setObjectName(QStringLiteral("Tools"));
@@ -280,7 +305,8 @@ void TForm1::CreateTools() {
     // Out of the tab order, which the layout fixes; its commands have keys of their own.
     Tools->setFocusPolicy(Qt::NoFocus);
     Tools->setToolTip(QStringLiteral("Live View (F9), Check Page (F7), printing the rendered "
-                                     "page"));
+                                     "page, Reopen with Encoding (Ctrl+Shift+E), ASCII-safe "
+                                     "Pages (Ctrl+Shift+A)"));
     Tools->setAccessibleName(QStringLiteral("Tools"));
     Tools->setAccessibleDescription(Tools->toolTip());
 }
@@ -359,6 +385,7 @@ void TForm1::ReadSettings() {
     PageState page = Page;
     page.Folder = s.SaveFolder;
     SetCurrentPage(page);
+    AsciiSafeAction->setChecked(s.AsciiSafePages);
 
     const ViewSettings view = ReadViewSettings(FFiles.Settings);
     if (view.Shown)
@@ -372,15 +399,23 @@ void TForm1::ReadSettings() {
 }
 
 void TForm1::WriteSettings() {
-    // A minimized or maximized window would come back at that size as a normal one.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    WindowSettings s;
-    s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
-                              WindowPositionKnown(QGuiApplication::platformName()));
-    s.OpenFolder = OpenFolder;
-    s.SaveFolder = Page.Folder;
     SettingsFile file(FFiles.Settings);
+    WindowSettings s;
+    // A minimized or maximized window would come back at that size as a normal one; only a
+    // changed page option is kept then, beside what was stored.
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!normal) {
+        s = file.Read(WindowSettings{});
+        if (s.AsciiSafePages == AsciiSafeAction->isChecked())
+            return;
+    } else {
+        s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
+                                  WindowPositionKnown(QGuiApplication::platformName()));
+        s.OpenFolder = OpenFolder;
+        s.SaveFolder = Page.Folder;
+    }
+    s.AsciiSafePages = AsciiSafeAction->isChecked();
     // A settings file that cannot be written must not keep the window from closing.
     if (!file.Write(s)) {
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
@@ -388,7 +423,7 @@ void TForm1::WriteSettings() {
         return;
     }
     // A run that never showed the live view leaves its keys as they were.
-    if (Live)
+    if (Live && normal)
         WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 
@@ -506,7 +541,8 @@ void TForm1::LoadCommandLineFile() {
     }
 }
 
-bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
+bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
+                          const QString& encodingName) {
     const auto fail = [&](const QString& reason) {
         FDesktop->ReportError(this,
                               QStringLiteral("Cannot open %1:\n%2.").arg(Native(fileName), reason));
@@ -529,17 +565,26 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
     if (!read.Ok())
         return fail(read.ErrorString);
     const QByteArray& bytes = read.Bytes;
-    // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL bytes
-    // are not.
-    const CheckedFileBytes checked =
-        CheckFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (checked.Refusal != FileBytesRefusal::None) {
-        const QString reason = QString::fromStdString(RefusalText(checked));
-        return fail(QStringLiteral("It is ") + reason);
-    }
-
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     TextEncoding encoding = TextEncoding::Windows1252;
-    const QString text = PaneFromFileBytes(bytes, checked, &encoding);
+    QString text;
+    if (!encodingName.isEmpty()) {
+        // Read as UTF-8 once it is out of the named code page.
+        const NamedDecoding decoded = DecodeNamedEncoding(view, encodingName.toStdString());
+        if (!decoded.Ok())
+            return fail(QStringLiteral("It is ") + QString::fromStdString(decoded.Error));
+        text = PaneFromFileBytes(QByteArray::fromStdString(decoded.Utf8));
+        encoding = TextEncoding::Utf8;
+    } else {
+        // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL
+        // bytes are not.
+        const CheckedFileBytes checked = CheckFileBytes(view);
+        if (checked.Refusal != FileBytesRefusal::None) {
+            const QString reason = QString::fromStdString(RefusalText(checked));
+            return fail(QStringLiteral("It is ") + reason);
+        }
+        text = PaneFromFileBytes(bytes, checked, &encoding);
+    }
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     pane->document()->setModified(false);
@@ -547,8 +592,32 @@ bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
         PageState page = Page;
         page.Encoding = encoding;
         SetCurrentPage(page);
+    } else {
+        SourceFileName = fileName;
+        SourceEncodingName = encodingName;
+        ReopenEncodingAction->setEnabled(true);
+        ShowEncodingHint(encodingName.isEmpty() ? bytes : QByteArray(), encoding);
     }
     return true;
+}
+
+void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
+    const EncodingHint hint = encoding == TextEncoding::Windows1252
+                                  ? HintForWindows1252(std::string_view(
+                                        bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                                  : scrivlet::EncodingHint{};
+    HintedEncoding = QString::fromStdString(hint.Encoding);
+    if (hint.Encoding.empty()) {
+        HintLine->hide();
+        return;
+    }
+    HintLine->setText(
+        QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
+                       "Encoding\u2026 (%3) reads it as %4.")
+            .arg(QFileInfo(SourceFileName).fileName(), QString::fromStdString(hint.Reason),
+                 ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText),
+                 HintedEncoding));
+    HintLine->show();
 }
 
 bool TForm1::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label) {
@@ -596,7 +665,12 @@ void TForm1::Button1Click() {
     }
     // The page goes straight from the translation into the pane's text, never held as bytes.
     PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
-    WriteWebPage(sourceBytes, page);
+    if (AsciiSafeAction->isChecked()) {
+        AsciiSafeSink ascii(page);
+        WriteWebPage(sourceBytes, ascii);
+    } else {
+        WriteWebPage(sourceBytes, page);
+    }
     // Called off while the page was being shown: neither pane has changed.
     if (!SetPaneWithProgress(output, page.Take(), QStringLiteral("Converting")))
         return;
@@ -611,6 +685,18 @@ void TForm1::Button1Click() {
     converted.Encoding = TextEncoding::Windows1252;
     SetCurrentPage(converted);
     EnableResultButtons();
+}
+
+void TForm1::ReopenWithEncoding() {
+    if (SourceFileName.isEmpty())
+        return;
+    // Offered first: the code page the file was read in, else the one the hint names.
+    QString current = SourceEncodingName;
+    if (current.isEmpty())
+        current = HintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : HintedEncoding;
+    const QString name = FDesktop->ChooseEncoding(this, current);
+    if (!name.isEmpty())
+        LoadFileInto(SourceFileName, input, name);
 }
 
 void TForm1::bCopyClick() {

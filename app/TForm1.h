@@ -11,6 +11,7 @@
 
 class QAction;
 class QFrame;
+class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -56,6 +57,10 @@ public:
     QSplitter* ViewSplitter = nullptr;
     LiveView* Live = nullptr;
     CheckList* Findings = nullptr;
+    QAction* ReopenEncodingAction = nullptr;
+    QAction* AsciiSafeAction = nullptr;
+    // Under the panes: what the encoding hint says about the source file, hidden when nothing.
+    QLabel* HintLine = nullptr;
 
     // Command handlers.
     void OpenFClick();
@@ -72,6 +77,8 @@ public:
     // The folder of the page in the result pane, where it was loaded from or is to be saved;
     // empty when it has none.
     QString PageFolder() const;
+    // Reads the source pane's file again in a code page the user picks.
+    void ReopenWithEncoding();
 
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
@@ -87,6 +94,10 @@ public:
     QString OpenFolder;
     // The page in the result pane; SetCurrentPage changes it.
     PageState Page;
+    // The file the source pane was last loaded from, and the code page named for it (empty:
+    // read by the load rule).
+    QString SourceFileName;
+    QString SourceEncodingName;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,7 +121,10 @@ private:
     void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
     // it cannot be read or is no text.
-    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane);
+    // EncodingName, when not empty, is the code page to read it in instead of the load rule.
+    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
+                      const QString& encodingName = {});
+    void ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding);
     void EnableResultButtons();
     // The one place the current page changes: the caption shows it; the Save dialog and the
     // recovery copy take it from here.
@@ -124,6 +138,7 @@ private:
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage();
 
+    QString HintedEncoding; // what the hint about the source file names, if anything
     AppFiles FFiles;
     QStringList FArguments;
     bool FOpenAnyKind = false; // handed over by the desktop entry

@@ -95,7 +95,7 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
                 continue;
             }
             const std::string* page = job.page.empty() ? nullptr : &job.page;
-            switch (ConvertFile(job.input, page, existing, options.verbose)) {
+            switch (ConvertFile(job.input, page, existing, options.verbose, options.page)) {
             case Outcome::Converted:
                 ++converted;
                 break;

@@ -8,6 +8,7 @@
 #include "cli/InputFile.h"
 #include "cli/Messages.h"
 #include "cli/OutputTarget.h"
+#include "cli/PageOptions.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,10 +46,25 @@ private:
 // The text of one input and how it is encoded: the bytes themselves, which the converter
 // decodes as it goes, or for UTF-16 their UTF-8 form in Storage. False with the reason when
 // the input is not text or there is nothing to convert.
-bool Prepare(InputFile& input, std::string& storage, std::string_view& text, TextEncoding& encoding,
-             std::string& error) {
+bool Prepare(InputFile& input, const PageOptions& how, std::string& storage, std::string_view& text,
+             TextEncoding& encoding, std::string& error) {
     const std::string_view bytes = input.Bytes();
-    CheckedFileBytes checked = CheckFileBytes(bytes);
+    if (!how.encoding.empty()) {
+        error = DecodeNamedInput(how, bytes, storage);
+        if (!error.empty())
+            return false;
+        input.Release();
+        text = storage;
+        encoding = TextEncoding::Utf8;
+        if (text.empty()) {
+            error = NoTextMessage;
+            return false;
+        }
+        return true;
+    }
+    // UTF-16 read so far is not looked at again: its memory goes while the text grows.
+    CheckedFileBytes checked =
+        CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
     if (checked.Refusal != FileBytesRefusal::None) {
         error = RefusalText(checked);
         return false;
@@ -69,6 +85,7 @@ bool Prepare(InputFile& input, std::string& storage, std::string_view& text, Tex
 }
 
 struct Source {
+    PageOptions how;
     InputFile file;
     std::string storage;
     std::string_view text;
@@ -88,7 +105,7 @@ bool Unchanged(const Source& source, std::string& error) {
 bool WriteDescriptor(int fd, const std::string& name, const Source& source, std::string& error) {
     DescriptorSink sink(fd);
     UpToLoss guarded(sink, source.file);
-    WriteWebPageFromFile(source.text, source.encoding, guarded);
+    WritePage(source.how, source.text, source.encoding, guarded);
     if (!Unchanged(source, error))
         return false;
     if (!sink.Failed())
@@ -126,7 +143,7 @@ bool WriteFile(const std::string& path, const Source& source, std::string& error
     }
     AtomicFileSink sink(target.path);
     if (sink.Opened())
-        WriteWebPageFromFile(source.text, source.encoding, sink);
+        WritePage(source.how, source.text, source.encoding, sink);
     if (!Unchanged(source, error))
         return false; // the temporary file goes with the sink
     if (sink.Commit(why))
@@ -157,21 +174,27 @@ bool LeftAlone(const std::string& input, const std::string& page, ExistingPage e
     return true;
 }
 
-bool Convert(const std::string& input, const std::string* page, std::string& error) {
+bool Convert(const std::string& input, const std::string* page, const PageOptions& how,
+             std::string& error) {
     Source source;
+    source.how = how;
     source.name = DisplayName(input);
     std::string why;
     if (!(input == "-" ? source.file.Read(0, why) : source.file.Open(input, why))) {
         error = Shown(source.name) + ": " + why;
         return false;
     }
-    const bool text = Prepare(source.file, source.storage, source.text, source.encoding, why);
+    const bool text = Prepare(source.file, how, source.storage, source.text, source.encoding, why);
     // Zeros read in place of a lost part must not be taken for the file's content.
     if (!Unchanged(source, error))
         return false;
     if (!text) {
         error = Shown(source.name) + ": " + why;
         return false;
+    }
+    if (how.encoding.empty() && source.encoding == TextEncoding::Windows1252) {
+        if (const std::string hint = EncodingHintLine(source.text); !hint.empty())
+            Report(source.name, hint);
     }
     return page ? WriteFile(*page, source, error)
                 : WriteDescriptor(1, "standard output", source, error);
@@ -185,7 +208,7 @@ std::string DisplayName(const std::string& input) {
 
 // Memory running out is a failure of this input, not a crash.
 Outcome ConvertFile(const std::string& input, const std::string* page, ExistingPage existing,
-                    bool verbose) {
+                    bool verbose, const PageOptions& how) {
     std::string error;
     try {
         if (page && LeftAlone(input, *page, existing, error)) {
@@ -193,7 +216,7 @@ Outcome ConvertFile(const std::string& input, const std::string* page, ExistingP
                 Report(DisplayName(input), error);
             return Outcome::Kept;
         }
-        if (Convert(input, page, error))
+        if (Convert(input, page, how, error))
             return Outcome::Converted;
     } catch (const std::bad_alloc&) {
         error = Shown(DisplayName(input)) + ": not enough memory to convert it";

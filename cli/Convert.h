@@ -1,6 +1,8 @@
 // One input to one page, as the tool does it for every input it is given.
 #pragma once
 
+#include "cli/PageOptions.h"
+
 #include <string>
 
 namespace scrivlet {
@@ -15,9 +17,10 @@ enum class ExistingPage {
 enum class Outcome { Converted, Kept, Failed };
 
 // Converts Input ("-": standard input) into Page (null: standard output). A failure is
-// reported on standard error; with Verbose, so is a page left alone.
+// reported on standard error; with Verbose, so is a page left alone. How: --encoding and
+// --ascii-safe.
 Outcome ConvertFile(const std::string& input, const std::string* page, ExistingPage existing,
-                    bool verbose);
+                    bool verbose, const PageOptions& how);
 
 // "standard input" for "-", else the name itself.
 std::string DisplayName(const std::string& input);

@@ -85,6 +85,17 @@ bool InputFile::Lost() const {
     return mapping && MappingLost(mappingSlot);
 }
 
+void InputFile::ReleaseBefore(std::size_t offset) {
+    char* const base = mapping ? static_cast<char*>(mapping) : data;
+    if (!base || offset > view.size())
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(base);
+    const auto to = reinterpret_cast<std::uintptr_t>(view.data() + offset) & ~(page - 1);
+    if (to > from)
+        ::madvise(base, to - from, MADV_DONTNEED);
+}
+
 bool InputFile::Changed() const {
     if (!regular)
         return false;

@@ -38,6 +38,9 @@ public:
     bool Lost() const;
     // Gives the memory back once the bytes have been copied elsewhere.
     void Release();
+    // Gives back the memory of the bytes before Offset (whole pages of it) while the rest is
+    // still being read; those bytes must not be read again.
+    void ReleaseBefore(std::size_t offset);
 
     static constexpr const char* ChangedText = "changed while it was read";
 

@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 
 #include "app/files/FileKind.h"
+#include "app/files/NamedEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,6 +36,10 @@ const char* const Usage =
     "                   several files, else 1)\n"
     "  -v, --verbose    list the files passed over and the pages left alone, and end\n"
     "                   with N converted, M skipped, K failed\n"
+    "  --encoding NAME  read the input in NAME (any name iconv knows: windows-1250,\n"
+    "                   cp1251, iso-8859-2, koi8-r, ...) instead of by the rule below\n"
+    "  --ascii-safe     write every character beyond ASCII as &#N;, so the page is pure\n"
+    "                   ASCII and shows the same under any charset\n"
     "  --check          write nothing; print FILE:LINE: message for what in each page\n"
     "                   will not come out as meant (an \"&\" or \"<\" left open, tags never\n"
     "                   closed, links to missing files); exit status 1 when there is any\n"
@@ -44,7 +49,9 @@ const char* const Usage =
     "Input:\n"
     "  UTF-8 when it is valid UTF-8 with characters beyond ASCII or starts with its\n"
     "  byte-order mark; UTF-16 when it starts with a UTF-16 byte-order mark (FF FE or\n"
-    "  FE FF); Windows-1252 otherwise.\n"
+    "  FE FF); Windows-1252 otherwise. Text read as Windows-1252 that looks like another\n"
+    "  code page is still read so, with a hint on standard error naming the --encoding\n"
+    "  to try.\n"
     "  Input holding NUL bytes is not text and is refused.\n"
     "  A pipe, socket or device is read to its end, up to 1 GiB.\n"
     "  A file that another program changes while it is read is refused.\n"
@@ -137,6 +144,19 @@ const OptionRow Table[] = {
     {"-j", "--jobs", true, ReadJobs},
     {"-v", "--verbose", false,
      [](Options& o, auto, auto&) { return SetTrue(&Options::verbose, o); }},
+    {"", "--ascii-safe", false,
+     [](Options& o, auto, auto&) {
+         o.page.asciiSafe = true;
+         return true;
+     }},
+    {"", "--encoding", true,
+     [](Options& o, std::string_view v, std::string& error) {
+         o.page.encoding = v;
+         if (EncodingKnown(o.page.encoding))
+             return true;
+         error = "unknown encoding " + o.page.encoding + " (iconv --list names them)";
+         return false;
+     }},
 };
 
 const OptionRow* Find(std::string_view name) {

@@ -1,6 +1,8 @@
 // The command line of scrivlet-convert: what it asks for, read from one table of options.
 #pragma once
 
+#include "cli/PageOptions.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct Options {
     // 0: the number of cores for a tree or many files, else 1.
     unsigned jobs = 0;
     bool verbose = false;
+    PageOptions page; // --encoding, --ascii-safe
     bool help = false, version = false;
 };
 

@@ -111,7 +111,8 @@ void Watcher::Convert(const PageJob& job) {
         ++tally.failed;
         return;
     }
-    switch (ConvertFile(job.input, &job.page, ExistingPageRule(options), options.verbose)) {
+    switch (ConvertFile(job.input, &job.page, ExistingPageRule(options), options.verbose,
+                        options.page)) {
     case Outcome::Converted:
         ++tally.converted;
         if (options.verbose)

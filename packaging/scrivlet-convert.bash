@@ -1,6 +1,6 @@
 # bash completion for scrivlet-convert: its options, files for FILE and -o, folders for
-# --out-dir, the values of --ext, --ext-in and --jobs. Plain bash only, so it works with or
-# without the bash-completion helpers.
+# --out-dir, the values of --ext, --ext-in and --jobs, common code pages for --encoding. Plain
+# bash only, so it works with or without the bash-completion helpers.
 
 _scrivlet_convert() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" i
@@ -29,6 +29,11 @@ _scrivlet_convert() {
         mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur")
         return
         ;;
+    --encoding)
+        mapfile -t COMPREPLY < <(compgen -W 'windows-1250 windows-1251 windows-1252 windows-1253
+            windows-1254 windows-1257 iso-8859-2 iso-8859-15 koi8-r cp850 UTF-8' -- "$cur")
+        return
+        ;;
     -h | --help | --version)
         return
         ;;
@@ -41,7 +46,7 @@ _scrivlet_convert() {
         fi
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check -r --recursive --ext-in --ext
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check --encoding --ascii-safe -r --recursive --ext-in --ext
             -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
             --' -- "$cur")
     else

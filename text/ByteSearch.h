@@ -57,6 +57,20 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
     return k;
 }
 
+// How many of the eight UTF-16 units at s (16 bytes, big endian when Big) from the start are
+// ASCII other than U+0000; those go to o as bytes. o must have room for 16 bytes (the vector
+// form stores that many).
+inline unsigned NarrowUtf16Ascii8(const unsigned char* s, bool big, char* o) {
+    unsigned k = 0;
+    for (; k < 8; ++k) {
+        const unsigned hi = s[2 * k + (big ? 0 : 1)], lo = s[2 * k + (big ? 1 : 0)];
+        if (hi != 0 || lo == 0 || lo >= 0x80)
+            break;
+        o[k] = static_cast<char>(lo);
+    }
+    return k;
+}
+
 // Whether s[0, n) is well-formed UTF-8: no overlong forms, surrogates or code points above
 // U+10FFFF, no sequence cut short.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -140,6 +154,21 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
     return take;
 }
 
+inline unsigned NarrowUtf16Ascii8(const unsigned char* s, bool big, char* o) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    if (big)
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_andnot_si128(
+        _mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(ascii));
+    // Two mask bits a unit; the bit past the last stops the count at eight.
+    const auto take = static_cast<unsigned>(std::countr_zero(~plain | 0x10000u)) / 2;
+    if (take > 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+    return take;
+}
+
 // Sixteen bytes at a time where the processor has SSSE3 (asked once), else sequence by
 // sequence with the ASCII between them skipped sixteen bytes at a time.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -183,6 +212,7 @@ using Use::EqualEnds16;
 using Use::FindByte;
 using Use::FirstHigh;
 using Use::NarrowAscii8;
+using Use::NarrowUtf16Ascii8;
 using Use::Specials16;
 using Use::ValidUtf8;
 using Use::WidenAscii16;

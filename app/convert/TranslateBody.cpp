@@ -2,7 +2,7 @@
 // bytes directly (TranslateFile.cpp).
 #include "app/convert/TranslateBody.h"
 
-#include "app/convert/HugePages.h"
+#include "text/HugePages.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +24,17 @@ struct CheckedFileBytes {
     FileBytesRefusal Refusal = FileBytesRefusal::None;
     bool Utf16 = false;
     bool BigEndian = false;
-    // The text as UTF-8 (mark dropped) when Utf16; empty otherwise, the bytes stand as they are.
+    // The text as UTF-8 when Utf16, its mark written as the UTF-8 mark, so the UTF-8 reading
+    // drops that mark and only it; empty otherwise, the bytes stand as they are.
     std::string Utf8;
     // Offset in the file of the first byte that made the bytes refused.
     std::size_t Offset = 0;
 };
 
-CheckedFileBytes CheckFileBytes(std::string_view bytes);
+// Decoding UTF-16 tells Consumed, when given, every so often how far into Bytes it has read,
+// so a caller holding them can give that memory back as the text grows.
+CheckedFileBytes CheckFileBytes(std::string_view bytes,
+                                const std::function<void(std::size_t)>& consumed = {});
 
 // True when the bytes start with a UTF-16 byte-order mark; NUL bytes are then characters'
 // halves, not a sign of a binary file.

@@ -1,10 +1,12 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
 #include "app/convert/MakePage.h"
+#include "text/Windows1252.h"
 
 #include "app/files/PaneTextOfFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +143,122 @@ TEST_F(ConvertTool, FailuresAndUsage) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--out-dir"), std::string::npos);
     EXPECT_EQ(Invoke({"--version"}).out.rfind("scrivlet-convert ", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The characters a page shows: numeric references decoded, the other bytes as Windows-1252.
+std::u32string ShownText(const std::string& page) {
+    std::u32string shown;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page.compare(i, 2, "&#") == 0) {
+            const std::size_t semi = page.find(';', i);
+            const std::string digits = page.substr(i + 2, semi - i - 2);
+            if (semi != std::string::npos && !digits.empty() &&
+                digits.find_first_not_of("0123456789") == std::string::npos) {
+                shown += static_cast<char32_t>(std::stoul(digits));
+                i = semi;
+                continue;
+            }
+        }
+        shown += Win1252ToUnicode(static_cast<unsigned char>(page[i]));
+    }
+    return shown;
+}
+
+TEST_F(ConvertTool, AsciiSafePagesShowTheSameText) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"signs and quotes", "Price \x80 5 \xA9 2024\r\n\x93quoted\x94 \x96 dash, caf\xE9"},
+        {"title beyond ASCII", "\xC0 la carte \x85\nbody"},
+        {"utf-8 beyond the code page", "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 \xE2\x82\xAC"},
+        {"undefined bytes", "a\x81\x8D\x8F\x90\x9D z"},
+        {"inside a tag", "<img alt=\"\xA9\xE9\"> &copy\xAE;"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "in.txt", c.text);
+        const ToolRun plain = Invoke({(dir / "in.txt").string()});
+        const ToolRun safe = Invoke({"--ascii-safe", (dir / "in.txt").string()});
+        ASSERT_EQ(safe.status, 0) << c.name;
+        EXPECT_TRUE(std::all_of(safe.out.begin(), safe.out.end(), [](char b) {
+            return static_cast<unsigned char>(b) < 128;
+        })) << c.name;
+        EXPECT_EQ(ShownText(safe.out), ShownText(plain.out)) << c.name;
+    }
+}
+
+TEST_F(ConvertTool, NamedEncodingsGiveThePageOfTheirUtf8Form) {
+    const struct {
+        const char* encoding;
+        std::string bytes, utf8;
+    } cases[] = {
+        {"windows-1250", "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2.\r\n\xBF\xF3\xB3w",
+         "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD "
+         "k\xC5\xAF\xC5\x88.\r\n\xC5\xBC\xC3\xB3\xC5\x82w"},
+        {"cp1251", "\xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8.\n",
+         "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 "
+         "\xD0\xB5\xD1\x89\xD1\x91.\n"},
+        {"ISO-8859-2", "Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1 @ ja\xBC\xF1.",
+         "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 @ "
+         "ja\xC5\xBA\xC5\x84."},
+        {"koi8-r", "\xF3\xDF\xC5\xDB\xD8 caf\xC5",
+         "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C caf\xD0\xB5"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "coded.txt", c.bytes);
+        WriteFile(dir / "utf8.txt", c.utf8);
+        const ToolRun coded = Invoke({"--encoding", c.encoding, (dir / "coded.txt").string()});
+        EXPECT_EQ(coded.status, 0) << c.encoding;
+        EXPECT_EQ(coded.err, "") << c.encoding;
+        EXPECT_EQ(coded.out, Invoke({(dir / "utf8.txt").string()}).out) << c.encoding;
+    }
+}
+
+TEST_F(ConvertTool, NamedEncodingFailures) {
+    WriteFile(dir / "in.txt", "text");
+    const ToolRun unknown = Invoke({"--encoding", "no-such-code-page", (dir / "in.txt").string()});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no-such-code-page"), std::string::npos);
+    EXPECT_EQ(Invoke({"--encoding"}).status, 2);
+    // 0x98 is no character of windows-1250; a multi-byte encoding cut short.
+    WriteFile(dir / "bad.txt", "ok \x98 no");
+    const ToolRun bad = Invoke({"--encoding", "windows-1250", (dir / "bad.txt").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("0x98 at 3"), std::string::npos) << bad.err;
+    WriteFile(dir / "cut.txt", "ab\xC3");
+    EXPECT_EQ(Invoke({"--encoding", "UTF-8", (dir / "cut.txt").string()}).status, 1);
+    // Named UTF-16 has no mark to go by; its NUL halves are no sign of a binary file.
+    WriteFile(dir / "u16.txt", std::string("h\0i\0", 4));
+    const ToolRun u16 = Invoke({"--encoding", "UTF-16LE", (dir / "u16.txt").string()});
+    EXPECT_EQ(u16.status, 0);
+    EXPECT_EQ(u16.out, WebPageFor("hi"));
+}
+
+TEST_F(ConvertTool, HintOnStandardErrorLeavesThePage) {
+    const struct {
+        std::string text;
+        const char* tryThis; // nullptr: no hint
+    } cases[] = {
+        {"\xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8 \xFD\xF2\xE8\xF5.", "--encoding windows-1251"},
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1.", "--encoding windows-1250"},
+        {"Cr\xE8me br\xFBl\xE9"
+         "e, c\x9Cur \xE0 l'\xE9t\xE9 \x80",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "in.txt", c.text);
+        const ToolRun r = Invoke({(dir / "in.txt").string()});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, WebPageFor(c.text));
+        if (c.tryThis)
+            EXPECT_NE(r.err.find(c.tryThis), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, "");
+    }
 }
 
 } // namespace

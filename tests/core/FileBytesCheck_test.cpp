@@ -1,5 +1,6 @@
 // The load rule shared by the window and scrivlet-convert: UTF-16 with a byte-order mark is
-// decoded, NUL bytes anywhere else mean the file is not text.
+// decoded (its mark becomes the UTF-8 mark, so the UTF-8 reading drops exactly one), NUL bytes
+// anywhere else mean the file is not text.
 #include "app/files/FileBytesCheck.h"
 #include "app/files/RefusalText.h"
 
@@ -26,10 +27,13 @@ TEST(FileBytesCheck, Utf16AndNulRule) {
          std::string("\xFF\xFE"
                      "A\0\xE9\0\xAC\x20",
                      8),
-         R::None, "A\xC3\xA9\xE2\x82\xAC"},
+         R::None,
+         "\xEF\xBB\xBF"
+         "A\xC3\xA9\xE2\x82\xAC"},
         {"big endian with a pair", std::string("\xFE\xFF\xD8\x3D\xDE\x00\0\n", 8), R::None,
-         "\xF0\x9F\x98\x80\n"},
-        {"mark alone", "\xFF\xFE", R::None, ""},
+         "\xEF\xBB\xBF\xF0\x9F\x98\x80\n"},
+        {"mark alone", "\xFF\xFE", R::None, "\xEF\xBB\xBF"},
+        {"mark, then U+FEFF", "\xFE\xFF\xFE\xFF", R::None, "\xEF\xBB\xBF\xEF\xBB\xBF"},
         {"odd length",
          std::string("\xFF\xFE"
                      "A\0B",

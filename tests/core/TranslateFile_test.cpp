@@ -1,10 +1,12 @@
 // The scan that reads a file's bytes directly must give exactly what decoding the file into
 // pane text and translating that gives: body, count, first line and the streamed page, for
 // random texts in both encodings.
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
 #include "app/files/LineBreaks.h"
+#include "text/Windows1252.h"
 
 #include "app/files/PaneTextOfFile.h"
 #include "tests/support/SlicingSink.h"
@@ -35,6 +37,17 @@ std::string Difference(const std::string& got, const std::string& want) {
            want.substr(from, 40) + "'";
 }
 
+// The ASCII-safe page the simple way: each byte above 127 replaced by its reference.
+std::string AsciiSafeModel(const std::string& page) {
+    std::string out;
+    for (const char c : page) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b < 128 ? std::string(1, c)
+                       : "&#" + std::to_string(unsigned(Win1252ToUnicode(b))) + ";";
+    }
+    return out;
+}
+
 void ExpectSameAsPaneText(const std::string& bytes, TextEncoding encoding) {
     const std::string pane = PaneTextOf(bytes, encoding);
     const std::string input = bytes.size() < 100 ? bytes : bytes.substr(0, 100) + "...";
@@ -49,6 +62,11 @@ void ExpectSameAsPaneText(const std::string& bytes, TextEncoding encoding) {
     SlicingSink pieces(page);
     ASSERT_EQ(WriteWebPageFromFile(bytes, encoding, pieces), !pane.empty());
     ASSERT_EQ(Difference(page, pane.empty() ? "" : WebPageFor(pane)), "") << "bytes: " << input;
+    std::string safePage;
+    SlicingSink safePieces(safePage);
+    AsciiSafeSink safe(safePieces);
+    WriteWebPageFromFile(bytes, encoding, safe);
+    ASSERT_EQ(Difference(safePage, AsciiSafeModel(page)), "") << "bytes: " << input;
 }
 
 // Pieces that matter to the scan or to decoding: the specials, lone and paired breaks,

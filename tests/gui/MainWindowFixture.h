@@ -18,14 +18,14 @@ namespace scrivlet::testing {
 
 class ScriptedDesktop : public Desktop {
 public:
-    std::deque<QString> OpenAnswers, SaveAnswers;
+    std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers;
     std::deque<bool> AskAnswers;
     bool OpenUrlResult = true;
     QString Missing; // what MissingOpener() answers
 
     QStringList Asked, Informed, Warned, Errors;
     QList<QUrl> Opened;
-    QString LastSaveFolder, LastSaveName, LastOpenFolder;
+    QString LastSaveFolder, LastSaveName, LastOpenFolder, LastEncoding;
 
     QString ChooseOpenFile(QWidget*, const QString& folder) override {
         LastOpenFolder = folder;
@@ -35,6 +35,10 @@ public:
         LastSaveFolder = folder;
         LastSaveName = name;
         return Take(SaveAnswers);
+    }
+    QString ChooseEncoding(QWidget*, const QString& current) override {
+        LastEncoding = current;
+        return Take(EncodingAnswers);
     }
     bool Ask(QWidget*, const QString& text) override {
         Asked << text;

@@ -31,7 +31,7 @@ while IFS='|' read -r typed expected; do
         status=1
     fi
 done <<'EOF'
--|-- --check --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
+-|-- --ascii-safe --check --encoding --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
 --ext |htm html
 --ext-in t|txt txt,asc,ini,log
 -r --out-dir |site
@@ -43,6 +43,8 @@ notes.txt |-dash.txt notes.txt site
 -o |-dash.txt notes.txt site
 --out-dir |site
 --out-dir n|
+--encoding windows-125|windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1257
+--encoding koi|koi8-r
 -- -|-dash.txt
 --version |
 EOF

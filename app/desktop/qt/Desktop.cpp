@@ -3,6 +3,7 @@
 
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/DialogWindow.h"
+#include "app/files/NamedEncoding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -161,6 +163,23 @@ QString Desktop::MissingOpener() const {
                               "package xdg-utils.");
 #endif
     return {};
+}
+
+QString Desktop::ChooseEncoding(QWidget* parent, const QString& current) {
+    QStringList items;
+    int selected = 0;
+    for (const CommonEncoding& e : CommonEncodings()) {
+        if (QString::fromLatin1(e.Name).compare(current, Qt::CaseInsensitive) == 0)
+            selected = static_cast<int>(items.size());
+        items << QStringLiteral("%1 \u2013 %2")
+                     .arg(QLatin1String(e.Name), QLatin1String(e.Description));
+    }
+    bool ok = false;
+    const QString item = QInputDialog::getItem(parent, Title(), QStringLiteral("Read the text as:"),
+                                               items, selected, false, &ok);
+    if (!ok)
+        return {};
+    return item.section(QChar(0x2013), 0, 0).trimmed();
 }
 
 } // namespace scrivlet

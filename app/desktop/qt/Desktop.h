@@ -21,6 +21,8 @@ public:
     // The chosen file, or an empty string when the user cancelled.
     virtual QString ChooseOpenFile(QWidget* parent, const QString& folder);
     virtual QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name);
+    // One of the common code pages (their iconv names), or an empty string when cancelled.
+    virtual QString ChooseEncoding(QWidget* parent, const QString& current);
 
     // A confirmation with Yes and No; true for Yes.
     virtual bool Ask(QWidget* parent, const QString& text);

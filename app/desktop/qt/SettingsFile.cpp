@@ -63,6 +63,8 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
         s.contains(QStringLiteral("window/left")) || s.contains(QStringLiteral("window/top"));
     out.OpenFolder = ReadFolder(s, QStringLiteral("dir/open"), defaults.OpenFolder);
     out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), defaults.SaveFolder);
+    out.AsciiSafePages =
+        ReadInt(s, QStringLiteral("page/asciisafe"), defaults.AsciiSafePages ? 1 : 0) != 0;
     return out;
 }
 
@@ -83,6 +85,11 @@ bool SettingsFile::Write(const WindowSettings& settings) {
     s.setValue(QStringLiteral("window/height"), settings.Geometry.height());
     s.setValue(QStringLiteral("dir/open"), StoredFolder(settings.OpenFolder));
     s.setValue(QStringLiteral("dir/save"), StoredFolder(settings.SaveFolder));
+    // Off is the default: a file that never had the option keeps the sections it had.
+    if (settings.AsciiSafePages)
+        s.setValue(QStringLiteral("page/asciisafe"), 1);
+    else
+        s.remove(QStringLiteral("page"));
     s.sync();
     if (s.status() == QSettings::NoError)
         return true;

@@ -1,4 +1,5 @@
-// The settings file "scrivlet.ini": the window's place and the dialogs' last folders.
+// The settings file "scrivlet.ini": the window's place, the dialogs' last folders and the
+// page options.
 #pragma once
 
 #include <QRect>
@@ -10,7 +11,8 @@ struct WindowSettings {
     QRect Geometry{37, 574, 384, 165}; // outer position and size
     QString OpenFolder;                // empty: the user's home folder
     QString SaveFolder;
-    bool PlaceStored = false; // the file held the window's place (not a first start)
+    bool PlaceStored = false;    // the file held the window's place (not a first start)
+    bool AsciiSafePages = false; // pages made pure ASCII, every other character as "&#N;"
 };
 
 class SettingsFile {

@@ -1,10 +1,11 @@
 // Conversions between pane text and bytes.
 #include "app/panes/qt/PaneCodec.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "app/convert/HugePages.h"
 #include "text/ByteSearch.h"
+#include "text/HugePages.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -17,6 +18,43 @@ namespace {
 
 bool IsBreak(QChar c) {
     return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// UTF-8 as it stands: a U+FEFF at its start is a character here, the mark is gone already.
+QString DecodeUtf8(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(utf8);
+}
+
+// The load rule's reading of bytes after a UTF-8 mark that are not UTF-8 throughout: each
+// byte of a sequence that is not valid stands for its Windows-1252 character, as the converter
+// reads it.
+QString DecodeUtf8OrWindows1252(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = static_cast<std::size_t>(bytes.size());
+    if (bytes::ValidUtf8(s, n))
+        return DecodeUtf8(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    std::size_t run = 0; // start of the valid stretch not yet decoded
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        const std::size_t length = c < 0x80                 ? 1
+                                   : c >= 0xC2 && c <= 0xDF ? 2
+                                   : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                                            : 0;
+        if (length > 0 && length <= n - i && bytes::ValidUtf8(s + i, length)) {
+            i += length;
+            continue;
+        }
+        text +=
+            DecodeUtf8(bytes.sliced(static_cast<qsizetype>(run), static_cast<qsizetype>(i - run)));
+        text += QChar(Win1252ToUnicode(c));
+        run = ++i;
+    }
+    text += DecodeUtf8(bytes.sliced(static_cast<qsizetype>(run)));
+    return text;
 }
 
 QString NormalizeBreaks(QString text) {
@@ -179,7 +217,8 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
     if (checked.Utf16) {
         if (detected)
             *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-        return NormalizeBreaks(QString::fromStdString(checked.Utf8));
+        // The UTF-16 mark, written as the UTF-8 one, goes; a U+FEFF after it stays.
+        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Utf8).sliced(3)));
     }
     const TextEncoding encoding = DetectEncoding(view);
     if (detected)
@@ -188,7 +227,7 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
         QByteArrayView body(bytes);
         if (body.startsWith("\xEF\xBB\xBF"))
             body = body.sliced(3);
-        return NormalizeBreaks(QString::fromUtf8(body));
+        return NormalizeBreaks(DecodeUtf8OrWindows1252(body));
     }
     return PaneFromBytes(view);
 }

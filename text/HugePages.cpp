@@ -1,5 +1,5 @@
 // Huge-page hint for large fresh buffers.
-#include "app/convert/HugePages.h"
+#include "text/HugePages.h"
 
 #include <cstdint>
 

@@ -1,0 +1,53 @@
+// posix_spawn and a polling wait, so the high-water mark is read while the child still runs.
+#include "ToolProcess.h"
+
+#include "ProcessMemory.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace scrivlet::bench {
+
+ToolProcess RunConvertTool(const std::string& file, const std::string& option) {
+    ToolProcess result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<const char*> argv = {SCRIVLET_CONVERT_EXE};
+    if (!option.empty())
+        argv.push_back(option.c_str());
+    argv.push_back(file.c_str());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, SCRIVLET_CONVERT_EXE, &actions, nullptr,
+                                    const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        result.PeakKb = std::max(result.PeakKb, HighWaterKb(pid));
+        usleep(200);
+    }
+    result.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+} // namespace scrivlet::bench

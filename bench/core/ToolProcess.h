@@ -1,0 +1,21 @@
+// Runs scrivlet-convert on one file as the user would, timing it and sampling its memory
+// high-water mark, for the whole-process benchmarks.
+#pragma once
+
+#include <string>
+
+namespace scrivlet::bench {
+
+struct ToolProcess {
+    double Seconds = 0;
+    long PeakKb = 0;
+    bool Ok = false; // started and exited with 0
+};
+
+// The page goes to /dev/null, opened for the child; Option, when given, comes before the file.
+ToolProcess RunConvertTool(const std::string& file, const std::string& option = {});
+
+// Writes Bytes to a new file of that name; false when it cannot.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+} // namespace scrivlet::bench

@@ -1,0 +1,75 @@
+// scrivlet-convert on the same text as UTF-16 (with its mark) and as Windows-1252, run in
+// turns within each iteration so a busy machine slows both alike. The counters give the time
+// of UTF-16 over Windows-1252 and each run's memory high-water mark over its input's size.
+#include "Corpus.h"
+#include "ToolProcess.h"
+
+#include "text/Windows1252.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using scrivlet::bench::RunConvertTool;
+using scrivlet::bench::ToolProcess;
+
+std::string Utf16LeOf(const std::string& win1252) {
+    std::string out = "\xFF\xFE";
+    out.reserve(2 * win1252.size() + 2);
+    for (const char c : win1252) {
+        const char16_t u = scrivlet::Win1252ToUnicode(static_cast<unsigned char>(c));
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+// range(0): the size of the UTF-16 file in MB; the Windows-1252 file is half of it.
+void BM_Utf16AgainstWindows1252(benchmark::State& state) {
+    const std::size_t utf16Bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    const std::string text = scrivlet::bench::MakeProseCorpus(utf16Bytes / 2);
+    const std::string stem = "/tmp/scrivlet-bench-utf16-" + std::to_string(::getpid());
+    const std::string narrowFile = stem + "-1252.txt", wideFile = stem + "-16.txt";
+    const std::string wide = Utf16LeOf(text);
+    if (!scrivlet::bench::WriteWholeFile(narrowFile, text) ||
+        !scrivlet::bench::WriteWholeFile(wideFile, wide)) {
+        state.SkipWithError("cannot write the inputs");
+        return;
+    }
+    double narrowSeconds = 0, wideSeconds = 0;
+    long narrowPeak = 0, widePeak = 0;
+    for (auto _ : state) {
+        const ToolProcess narrow = RunConvertTool(narrowFile);
+        const ToolProcess wideRun = RunConvertTool(wideFile);
+        if (!narrow.Ok || !wideRun.Ok) {
+            state.SkipWithError("scrivlet-convert failed");
+            break;
+        }
+        narrowSeconds += narrow.Seconds;
+        wideSeconds += wideRun.Seconds;
+        narrowPeak = std::max(narrowPeak, narrow.PeakKb);
+        widePeak = std::max(widePeak, wideRun.PeakKb);
+        state.SetIterationTime(wideRun.Seconds);
+    }
+    std::remove(narrowFile.c_str());
+    std::remove(wideFile.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wide.size()));
+    state.counters["utf16_over_1252"] = wideSeconds / std::max(narrowSeconds, 1e-9);
+    state.counters["peak_utf16_per_input"] =
+        static_cast<double>(widePeak) * 1024.0 / static_cast<double>(wide.size());
+    state.counters["peak_1252_per_input"] =
+        static_cast<double>(narrowPeak) * 1024.0 / static_cast<double>(text.size());
+}
+BENCHMARK(BM_Utf16AgainstWindows1252)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+} // namespace

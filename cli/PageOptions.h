@@ -1,0 +1,31 @@
+// The tool's options that change how an input is read or how its page is written:
+// --encoding NAME and --ascii-safe.
+#pragma once
+
+#include "app/convert/ByteSink.h"
+#include "app/files/FileText.h"
+
+#include <string>
+#include <string_view>
+
+namespace scrivlet {
+
+struct PageOptions {
+    bool asciiSafe = false;
+    std::string encoding; // empty: the load rule decides
+};
+
+// Bytes read in the named encoding, into Storage as UTF-8. The reason when they are not text
+// in it.
+std::string DecodeNamedInput(const PageOptions& options, std::string_view bytes,
+                             std::string& storage);
+
+// What to tell on standard error about text the load rule read as Windows-1252: the encoding
+// to try and why; empty when nothing looks wrong.
+std::string EncodingHintLine(std::string_view bytes);
+
+// The page, through the ASCII-safe stage when asked; false when the text is empty.
+bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
+               ByteSink& sink);
+
+} // namespace scrivlet

@@ -1,0 +1,154 @@
+// The UTF-16 decoder against the C library's iconv, both byte orders, and its faults.
+#include "text/ByteSearch.h"
+#include "text/Utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iconv.h>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace scrivlet;
+
+namespace {
+
+std::string Bytes(const std::u16string& units, bool big) {
+    std::string b;
+    for (const char16_t u : units) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        b += big ? hi : lo;
+        b += big ? lo : hi;
+    }
+    return b;
+}
+
+// iconv's reading of the same bytes; nullopt where it refuses them.
+std::optional<std::string> IconvUtf8(const std::string& bytes, bool big) {
+    const iconv_t cd = iconv_open("UTF-8", big ? "UTF-16BE" : "UTF-16LE");
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    char* o = out.data();
+    std::size_t inLeft = bytes.size(), outLeft = out.size();
+    const std::size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(Utf16, MatchesIconvOnRandomTexts) {
+    // Runs of ASCII long enough for the eight-unit steps, broken by every kind of unit.
+    const std::vector<std::u16string> pieces = {u"plain ascii words here",
+                                                u"a",
+                                                u"\r\n",
+                                                u"\u00E9",
+                                                u"\u20AC",
+                                                u"\u4E2D",
+                                                u"\U0001F600",
+                                                u"\u0100",
+                                                u"\u7F41",
+                                                u"\uFF0A",
+                                                u"\u0080",
+                                                u"\uFEFF",
+                                                std::u16string(1, 0xD800),
+                                                std::u16string(1, 0xDC00)};
+    std::mt19937 rng(16);
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string text;
+        for (int k = static_cast<int>(rng() % 40); k > 0; --k)
+            text += pieces[rng() % pieces.size()];
+        for (const bool big : {false, true}) {
+            const std::string bytes = Bytes(text, big);
+            std::string out;
+            const Utf16Check check = DecodeUtf16ToUtf8(bytes, big, out);
+            const auto want = IconvUtf8(bytes, big);
+            ASSERT_EQ(check.Fault == Utf16Fault::None, want.has_value()) << round;
+            if (want)
+                ASSERT_EQ(out, *want) << round;
+            else
+                ASSERT_EQ(out, "");
+        }
+    }
+}
+
+TEST(Utf16, FaultsAndWhereTheyAre) {
+    const struct {
+        const char* name;
+        std::u16string units;
+        std::size_t extraByte; // 1: one byte more, an odd length
+        Utf16Fault fault;
+        std::size_t offset;
+    } cases[] = {
+        {"odd length", u"abcdefghijklmnop", 1, Utf16Fault::OddLength, 32},
+        {"NUL after a long run", u"abcdefghijklmnopq" + std::u16string(1, 0), 0,
+         Utf16Fault::HoldsNul, 34},
+        {"NUL inside a block", std::u16string(u"abc") + char16_t(0) + u"efghijklmnop", 0,
+         Utf16Fault::HoldsNul, 6},
+        {"low surrogate alone", u"ab" + std::u16string(1, 0xDC00) + u"c", 0,
+         Utf16Fault::UnpairedSurrogate, 4},
+        {"high surrogate at the end", u"ab" + std::u16string(1, 0xD800), 0,
+         Utf16Fault::UnpairedSurrogate, 4},
+        {"high surrogate before ASCII", std::u16string(1, 0xDBFF) + u"x", 0,
+         Utf16Fault::UnpairedSurrogate, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool big : {false, true}) {
+            std::string bytes = Bytes(c.units, big) + std::string(c.extraByte, 'x');
+            std::string out = "old";
+            const Utf16Check check = DecodeUtf16ToUtf8(bytes, big, out);
+            EXPECT_EQ(check.Fault, c.fault) << c.name;
+            EXPECT_EQ(check.Offset, c.offset) << c.name;
+            EXPECT_EQ(out, "") << c.name;
+        }
+    }
+}
+
+TEST(Utf16, ToldHowFarItHasRead) {
+    const std::string bytes =
+        Bytes(std::u16string(5 * Utf16ReleaseStep / 4, u'a'), false); // 2.5 steps
+    std::vector<std::size_t> told;
+    std::string out;
+    DecodeUtf16ToUtf8(bytes, false, out, [&](std::size_t at) { told.push_back(at); });
+    EXPECT_EQ(out, std::string(bytes.size() / 2, 'a'));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_GE(told[0], Utf16ReleaseStep);
+    EXPECT_GE(told[1], told[0] + Utf16ReleaseStep);
+    EXPECT_LE(told[1], bytes.size());
+}
+
+TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotAscii) {
+    // Units whose one byte alone would pass for ASCII are the traps.
+    const std::vector<char16_t> traps = {0, 0x80, 0xFF, 0x100, 0x141, 0x4100, 0x7F41, 0xFF41};
+    using Narrow = unsigned (*)(const unsigned char*, bool, char*);
+    const std::pair<const char*, Narrow> forms[] = {
+        {"plain", bytes::Plain::NarrowUtf16Ascii8},
+#if defined(SCRIVLET_HAVE_SSE2)
+        {"simd", bytes::Simd::NarrowUtf16Ascii8},
+#endif
+    };
+    const std::string ascii = "Ab1 ~z\x7F.";
+    for (const auto& [name, narrow] : forms) {
+        for (const bool big : {false, true}) {
+            for (int at = -1; at < 8; ++at) {
+                for (const char16_t trap : traps) {
+                    std::u16string units(ascii.begin(), ascii.end());
+                    if (at >= 0)
+                        units[at] = trap;
+                    const std::string in = Bytes(units, big);
+                    char out[16];
+                    std::fill(std::begin(out), std::end(out), '#');
+                    const unsigned want = at < 0 ? 8 : static_cast<unsigned>(at);
+                    ASSERT_EQ(narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
+                              want)
+                        << name << " at " << at << " trap " << int(trap);
+                    ASSERT_EQ(std::string(out, want), ascii.substr(0, want)) << name;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
