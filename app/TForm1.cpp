@@ -433,8 +433,7 @@ void TForm1::Button1Click() {
 void TForm1::bCopyClick() {
     output->selectAll();
     auto* data = new QMimeData;
-    data->setText(
-        PaneText(*output->document()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    data->setText(PaneTextLf(*output->document()));
     MarkAsOurs(*data);
     QApplication::clipboard()->setMimeData(data);
 }
