@@ -39,6 +39,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
@@ -310,13 +311,17 @@ void TForm1::FormActivate() {
 void TForm1::LoadCommandLineFile() {
     const QString arg = Arguments.constFirst();
     switch (KindOfFileName(arg.toStdString())) {
-    case FileKind::Text:
+    case FileKind::Text: {
         if (!LoadFileInto(arg, input))
             return;
+        // The page only reflects the file, which can be converted again: the recovery copy
+        // waits for the first edit instead of copying the page at once.
+        const QSignalBlocker quiet(output);
         Button1Click();
         ShowFileInCaption(arg);
         SaveFolder = FolderOf(arg);
         break;
+    }
     case FileKind::Page:
         if (!LoadFileInto(arg, output))
             return;
