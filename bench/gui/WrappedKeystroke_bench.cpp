@@ -1,4 +1,4 @@
-// A keystroke and its undoing backspace in a wrapped line in the middle of a large page, each
+// Two keystrokes and their undoing backspaces in a wrapped line in the middle of a large page, each
 // until it has painted: the window's result pane, started with a text file on the command
 // line, against a plain QPlainTextEdit given the same page, font and size, taken in turns; the
 // counter is the ratio of their times.
@@ -60,7 +60,8 @@ void ToMiddle(QPlainTextEdit& pane) {
 
 double Keystrokes(QPlainTextEdit& pane) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (const int key : {Qt::Key_X, Qt::Key_Backspace}) {
+    // The second character may widen the row where the first did not.
+    for (const int key : {Qt::Key_X, Qt::Key_X, Qt::Key_Backspace, Qt::Key_Backspace}) {
         Send(pane, key, key == Qt::Key_X ? QStringLiteral("x") : QString());
         pane.viewport()->repaint();
         QApplication::processEvents();
@@ -80,7 +81,6 @@ void BM_WrappedKeystrokeOverPlain(benchmark::State& state) {
                          dir.filePath("help.html")},
                 {path},
                 std::make_shared<QuietDesktop>()};
-    form.resize(800, 600);
     form.show();
     while (form.output->document()->isEmpty())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
