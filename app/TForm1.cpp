@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
@@ -517,15 +518,19 @@ void TForm1::LoadCommandLineFile() {
     const QString arg = FArguments.constFirst();
     PageState page;
     switch (CommandLineKind()) {
-    case FileKind::Text:
+    case FileKind::Text: {
         if (!LoadFileInto(arg, input))
             return;
+        // The page only reflects the file, which can be converted again: the recovery copy
+        // waits for the first edit instead of copying the page at once.
+        const QSignalBlocker quiet(output);
         Button1Click();
         page = Page;
         page.Caption = FileCaption(arg);
         page.Folder = FolderOf(arg);
         SetCurrentPage(page);
         break;
+    }
     case FileKind::Page:
         if (!LoadFileInto(arg, output))
             return;
@@ -702,8 +707,7 @@ void TForm1::ReopenWithEncoding() {
 void TForm1::bCopyClick() {
     output->selectAll();
     auto* data = new QMimeData;
-    data->setText(
-        PaneText(*output->document()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    data->setText(PaneTextLf(*output->document()));
     MarkAsOurs(*data);
     QApplication::clipboard()->setMimeData(data);
 }

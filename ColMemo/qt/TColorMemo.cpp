@@ -77,15 +77,39 @@ void TColorMemo::SetSelLength(int Length) {
     ensureCursorVisible();
 }
 
+// Line breaks are rewritten in one pass into room made once: replacing them in place moves the
+// rest of the text at every one of them, which a large selection cannot afford.
 QString TColorMemo::SelText() const {
-    QString s = textCursor().selectedText();
-    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return s;
+    const QString Sel = textCursor().selectedText();
+    const qsizetype Breaks = Sel.count(QChar::ParagraphSeparator);
+    if (Breaks == 0)
+        return Sel;
+    QString S(Sel.size() + Breaks, Qt::Uninitialized);
+    QChar* Out = S.data();
+    for (const QChar C : Sel) {
+        if (C == QChar::ParagraphSeparator) {
+            *Out++ = QLatin1Char('\r');
+            *Out++ = QLatin1Char('\n');
+        } else {
+            *Out++ = C;
+        }
+    }
+    return S;
 }
 
 void TColorMemo::ReplaceSel(const QString& Text) {
     QString Plain = Text;
-    Plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (Plain.contains(QLatin1Char('\r'))) {
+        // CR LF becomes LF; the text only shrinks, so it is rewritten in place.
+        QChar* const D = Plain.data();
+        qsizetype Out = 0;
+        for (qsizetype I = 0; I < Plain.size(); ++I) {
+            if (!(D[I] == QLatin1Char('\r') && I + 1 < Plain.size() &&
+                  D[I + 1] == QLatin1Char('\n')))
+                D[Out++] = D[I];
+        }
+        Plain.truncate(Out);
+    }
     QTextCursor c = textCursor();
     c.insertText(Plain);
     setTextCursor(c);

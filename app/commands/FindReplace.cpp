@@ -2,6 +2,7 @@
 #include "app/commands/FindReplace.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace scrivlet {
 
@@ -60,6 +61,46 @@ std::optional<TextSelection> FindNext(std::u16string_view text, TextSelection se
     if (const auto p = SearchStep(text, sel, findText))
         return TextSelection{*p, findText.size()};
     return std::nullopt;
+}
+
+std::optional<LinePos> FindInLines(const LineFn& line, LinePos from, std::u16string_view findText) {
+    if (findText.empty())
+        return std::nullopt;
+    std::vector<std::u16string_view> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t cr = findText.find(u"\r\n", at);
+        parts.push_back(findText.substr(at, cr == std::u16string_view::npos ? cr : cr - at));
+        if (cr == std::u16string_view::npos)
+            break;
+        at = cr + 2;
+    }
+    for (std::size_t n = from.line;; ++n) {
+        const auto text = line(n);
+        if (!text)
+            return std::nullopt;
+        const std::size_t start = n == from.line ? from.offset : 0;
+        if (start > text->size())
+            continue;
+        if (parts.size() == 1) {
+            const std::size_t p = text->find(parts[0], start);
+            if (p != std::u16string_view::npos)
+                return LinePos{n, p};
+            continue;
+        }
+        // Across breaks: the first part ends this line, the middle ones are whole lines and
+        // the last one begins the line after them.
+        if (text->size() - start < parts[0].size() || !text->ends_with(parts[0]))
+            continue;
+        const LinePos hit{n, text->size() - parts[0].size()};
+        bool whole = true;
+        for (std::size_t k = 1; whole && k < parts.size(); ++k) {
+            const auto next = line(n + k);
+            whole =
+                next && (k + 1 < parts.size() ? *next == parts[k] : next->starts_with(parts[k]));
+        }
+        if (whole)
+            return hit;
+    }
 }
 
 std::optional<TextSelection> ReplaceTarget(std::u16string_view text, TextSelection sel,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,19 @@ std::optional<std::size_t> SearchStep(std::u16string_view text, TextSelection se
 // The selection Find Next leaves: the next occurrence; nothing (beep) when there is none.
 std::optional<TextSelection> FindNext(std::u16string_view text, TextSelection sel,
                                       std::u16string_view findText);
+
+// FindNext over a text held as lines without their breaks (a document's blocks), so that no
+// search needs the whole text: a CR LF in findText (DialogText makes every break one) stands
+// for the break between two lines. Line gives line i, or nothing past the last; the answer is
+// where the first occurrence at or after From begins. Lines are asked for mostly in order, one
+// at a time.
+struct LinePos {
+    std::size_t line = 0;
+    std::size_t offset = 0;
+    bool operator==(const LinePos&) const = default;
+};
+using LineFn = std::function<std::optional<std::u16string_view>(std::size_t line)>;
+std::optional<LinePos> FindInLines(const LineFn& line, LinePos from, std::u16string_view findText);
 
 // What Replace puts the replace text in place of: the selection when it is the find text, else
 // the next occurrence; nothing (beep) when there is none.

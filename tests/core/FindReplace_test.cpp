@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace scrivlet {
 namespace {
@@ -64,6 +65,77 @@ TEST(FindReplace, SearchGoesForwardFromTheSelectionEndExactly) {
         EXPECT_EQ(next,
                   c.hit ? std::optional<TextSelection>({*c.hit, c.find.size()}) : std::nullopt);
     }
+}
+
+// The lines of a CR LF text, handed out as a document's blocks are, and a record of which
+// were asked for.
+struct Lines {
+    std::vector<std::u16string> lines;
+    std::vector<std::size_t> asked;
+    explicit Lines(std::u16string_view text) {
+        for (std::size_t at = 0;;) {
+            const std::size_t cr = text.find(u"\r\n", at);
+            lines.emplace_back(text.substr(at, cr == text.npos ? cr : cr - at));
+            if (cr == text.npos)
+                break;
+            at = cr + 2;
+        }
+    }
+    LineFn Fn() {
+        return [this](std::size_t n) -> std::optional<std::u16string_view> {
+            asked.push_back(n);
+            if (n >= lines.size())
+                return std::nullopt;
+            return lines[n];
+        };
+    }
+    // The CR LF position of a line position.
+    std::size_t Pos(LinePos p) const {
+        std::size_t pos = p.offset;
+        for (std::size_t i = 0; i < p.line; ++i)
+            pos += lines[i].size() + 2;
+        return pos;
+    }
+};
+
+TEST(FindReplace, SearchByLinesFindsWhatTheWholeTextSearchFinds) {
+    std::mt19937 rng(21);
+    const std::u16string pieces[] = {u"a", u"b", u"\r\n", u"ab", u"\r\n\r\n"};
+    auto randomText = [&](std::size_t maxPieces) {
+        std::u16string s;
+        for (std::size_t i = rng() % (maxPieces + 1); i > 0; --i)
+            s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string text = randomText(12);
+        const std::u16string find = randomText(3);
+        Lines lines(text);
+        // Every caret place: each line's every offset, the end of a line included.
+        for (std::size_t line = 0; line < lines.lines.size(); ++line) {
+            for (std::size_t offset = 0; offset <= lines.lines[line].size(); ++offset) {
+                const LinePos from{line, offset};
+                const auto byLines = FindInLines(lines.Fn(), from, find);
+                const auto whole = SearchStep(text, {lines.Pos(from), 0}, find);
+                SCOPED_TRACE(testing::Message()
+                             << "case " << i << " line " << line << " at " << offset);
+                ASSERT_EQ(byLines.has_value(), whole.has_value());
+                if (whole)
+                    ASSERT_EQ(lines.Pos(*byLines), *whole);
+            }
+        }
+    }
+}
+
+TEST(FindReplace, SearchByLinesStartsAtTheCaretsLine) {
+    Lines lines(u"ab\r\nab\r\nxx\r\nxab\r\nab");
+    EXPECT_EQ(FindInLines(lines.Fn(), {2, 1}, u"ab"), (LinePos{3, 1}));
+    EXPECT_EQ(lines.asked, (std::vector<std::size_t>{2, 3}));
+    // A hit across a break reads the lines after the candidate, no more.
+    lines.asked.clear();
+    EXPECT_EQ(FindInLines(lines.Fn(), {3, 0}, u"ab\r\nab"), (LinePos{3, 1}));
+    EXPECT_EQ(lines.asked, (std::vector<std::size_t>{3, 4}));
+    EXPECT_EQ(FindInLines(lines.Fn(), {4, 1}, u"ab"), std::nullopt);
 }
 
 TEST(FindReplace, ReplaceTakesAMatchingSelectionElseTheNextOccurrence) {

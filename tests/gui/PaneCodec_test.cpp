@@ -1,7 +1,11 @@
 // Between pane text and Windows-1252 bytes: the vector paths must give what a plain loop over
 // the characters gives, for random texts and for bytes that come in pieces.
+#include "ColMemo/qt/TColorMemo.h"
 #include "app/panes/qt/PaneCodec.h"
+#include "app/panes/qt/PaneText.h"
 #include "text/Windows1252.h"
+
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,50 @@ TEST(PaneCodec, PiecesGiveTheSameTextAsAWhole) {
             at += piece;
         }
         ASSERT_EQ(sink.Take(), ReferencePane(bytes));
+    }
+}
+
+// Texts of random characters, dense in line breaks of every kind.
+QString RandomText(std::mt19937& rng) {
+    const std::u16string alphabet = u"ab .\r\n\u2029\u2028\u00e9\u00a0\u20ac\xD83D\xDE00";
+    QString text;
+    const unsigned density = 1 + rng() % 6;
+    for (int k = rng() % 60; k > 0; --k)
+        text += QChar(rng() % density ? u'x' : alphabet[rng() % alphabet.size()]);
+    return text;
+}
+
+TEST(PaneCodec, LineBreaksAsTheReplacementsInTurnGaveThem) {
+    std::mt19937 rng(13);
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = RandomText(rng);
+        QString crlf = text;
+        crlf.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+            .replace(QChar::LineSeparator, QLatin1Char('\n'))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        ASSERT_EQ(Utf8FromPane(text), crlf.toUtf8()) << text.toStdString();
+        // A loaded UTF-8 file: CR LF and a lone CR become LF.
+        const QByteArray file = (text + QChar(u'\u00e9')).toUtf8();
+        QString lf = QString::fromUtf8(file);
+        lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        ASSERT_EQ(PaneFromFileBytes(file), lf) << text.toStdString();
+    }
+}
+
+TEST(PaneCodec, PaneTextGivesEveryBlockBreakAsCrLfOrLf) {
+    std::mt19937 rng(14);
+    TColorMemo pane;
+    for (int round = 0; round < 300; ++round) {
+        pane.setPlainText(RandomText(rng));
+        QString crlf = pane.document()->toRawText();
+        crlf.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+        ASSERT_EQ(PaneText(*pane.document()), crlf);
+        ASSERT_EQ(PaneTextLf(*pane.document()),
+                  QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        pane.selectAll();
+        ASSERT_EQ(pane.SelText(), crlf);
     }
 }
 

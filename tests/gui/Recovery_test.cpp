@@ -353,6 +353,18 @@ TEST_F(RecoveryTest, ACommandLineFileDoesNotSwallowARestoredPage) {
     EXPECT_EQ(third->output->toPlainText(), "kept");
 }
 
+TEST_F(RecoveryTest, APageConvertedFromACommandLineFileIsCopiedFromItsFirstEdit) {
+    WriteBytes("arg.txt", "Title\r\ntext\r\n");
+    auto form = Window({Path("arg.txt")});
+    ASSERT_TRUE(form->output->document()->isModified()); // the close still asks
+    const QDeadlineTimer settled(RecoverySchedule::Quiet * 2 + RecoverySchedule::MinGap);
+    while (!settled.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(Copies(), QStringList());
+    Type(*form, "edited");
+    EXPECT_TRUE(WaitForCopy(form->output->toPlainText()));
+}
+
 TEST_F(RecoveryTest, SavingOrGivingUpThePageRemovesTheCopy) {
     const struct {
         const char* what;

@@ -35,6 +35,25 @@ TEST(SlicedText, SameTextAsSetPlainText) {
     EXPECT_TRUE(sliced.CanUndo());
 }
 
+TEST(SlicedText, ThePaneGetsTheDocumentOnlyWhenComplete) {
+    // A pane that lays out part of a document takes its widest line from that part.
+    TColorMemo pane;
+    pane.setPlainText("old text");
+    pane.show();
+    const QTextDocument* before = pane.document();
+    int calls = 0;
+    EXPECT_TRUE(SetPaneText(
+        pane, QString(100, 'x'),
+        [&](int) {
+            ++calls;
+            QCoreApplication::processEvents();
+            return pane.document() == before && pane.toPlainText() == "old text";
+        },
+        10));
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(pane.toPlainText(), QString(100, 'x'));
+}
+
 TEST(SlicedText, CalledOffLeavesThePane) {
     TColorMemo pane;
     pane.setPlainText("keep me");

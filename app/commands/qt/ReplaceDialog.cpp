@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace scrivlet {
@@ -24,6 +26,37 @@ TextSelection SelectionOf(const TColorMemo& memo) {
 void Select(TColorMemo& memo, TextSelection sel) {
     memo.SetSelStart(static_cast<int>(sel.start));
     memo.SetSelLength(static_cast<int>(sel.length));
+}
+
+// The next occurrence from the end of the selection on, read block by block from there: the
+// pane's whole text is never put together for it.
+std::optional<TextSelection> FindFromSelection(const TColorMemo& memo, const QString& find) {
+    const QTextDocument& doc = *memo.document();
+    const QTextBlock first = doc.findBlock(memo.textCursor().selectionEnd());
+    QTextBlock block = first;
+    int number = first.blockNumber();
+    QString text;
+    const LineFn line = [&](std::size_t n) -> std::optional<std::u16string_view> {
+        const int wanted = static_cast<int>(n);
+        if (wanted == number + 1)
+            block = block.next();
+        else if (wanted != number)
+            block = doc.findBlockByNumber(wanted);
+        number = wanted;
+        if (!block.isValid())
+            return std::nullopt;
+        text = block.text();
+        return U16(text);
+    };
+    const LinePos from{
+        static_cast<std::size_t>(first.blockNumber()),
+        static_cast<std::size_t>(memo.textCursor().selectionEnd() - first.position())};
+    const auto hit = FindInLines(line, from, U16(find));
+    if (!hit)
+        return std::nullopt;
+    const QTextBlock at = doc.findBlockByNumber(static_cast<int>(hit->line));
+    return TextSelection{static_cast<std::size_t>(at.position() + at.blockNumber()) + hit->offset,
+                         static_cast<std::size_t>(find.size())};
 }
 
 } // namespace
@@ -130,9 +163,7 @@ void ReplaceDialog::hideEvent(QHideEvent* event) {
 }
 
 void ReplaceDialog::Repl1Find() {
-    const QString find = FindText();
-    const QString text = PaneText(*FOutput->document());
-    if (const auto hit = FindNext(U16(text), SelectionOf(*FOutput), U16(find)))
+    if (const auto hit = FindFromSelection(*FOutput, FindText()))
         Select(*FOutput, *hit);
     else
         QApplication::beep();
@@ -141,10 +172,12 @@ void ReplaceDialog::Repl1Find() {
 void ReplaceDialog::Repl1Replace(bool replaceAll) {
     const QString find = FindText();
     const QString replace = ReplaceText();
-    const QString text = PaneText(*FOutput->document());
     const TextSelection sel = SelectionOf(*FOutput);
     if (!replaceAll) {
-        const auto target = ReplaceTarget(U16(text), sel, U16(find));
+        // The selection when it is the find text, else the next occurrence.
+        const auto target = !find.isEmpty() && FOutput->SelText() == find
+                                ? std::optional<TextSelection>(sel)
+                                : FindFromSelection(*FOutput, find);
         if (!target) {
             QApplication::beep();
             return;
@@ -156,6 +189,7 @@ void ReplaceDialog::Repl1Replace(bool replaceAll) {
     }
     // Every occurrence in one edit: the same text, caret and undo state as replacing them one
     // by one, in time linear in the text.
+    const QString text = PaneText(*FOutput->document());
     const BusyCursor busy(text.size());
     const ReplaceAllResult all = ReplaceAll(U16(text), sel, U16(find), U16(replace));
     if (all.count == 0)

@@ -57,11 +57,25 @@ QString DecodeUtf8OrWindows1252(QByteArrayView bytes) {
     return text;
 }
 
+// CR LF and a lone CR made LF, in place: the text only shrinks.
 QString NormalizeBreaks(QString text) {
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qsizetype at = text.indexOf(QLatin1Char('\r'));
+    if (at < 0)
+        return text;
+    QChar* const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = at;
+    while (at < n) {
+        const qsizetype cr = text.indexOf(QLatin1Char('\r'), at);
+        const qsizetype end = cr < 0 ? n : cr;
+        std::copy(d + at, d + end, d + out);
+        out += end - at;
+        if (cr < 0)
+            break;
+        d[out++] = QLatin1Char('\n');
+        at = cr + 1 < n && d[cr + 1] == QLatin1Char('\n') ? cr + 2 : cr + 1;
     }
+    text.truncate(out);
     return text;
 }
 
@@ -180,11 +194,31 @@ std::string BytesFromPane(const QString& text) {
 }
 
 QByteArray Utf8FromPane(const QString& text) {
-    QString withBreaks = text;
-    withBreaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    withBreaks.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    withBreaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    withBreaks.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // Every break (a CR before one belongs to it) as CR LF; a lone CR stays. Built once: the
+    // breaks replaced in place move the rest of the text at every one of them.
+    const qsizetype n = text.size();
+    const QChar* const d = text.constData();
+    QString withBreaks(n + n / 8 + 16, Qt::Uninitialized);
+    QChar* o = withBreaks.data();
+    QChar* end = o + withBreaks.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (end - o < 2) {
+            const qsizetype used = o - withBreaks.constData();
+            withBreaks.resize(withBreaks.size() * 2);
+            o = withBreaks.data() + used;
+            end = withBreaks.data() + withBreaks.size();
+        }
+        QChar c = d[i];
+        if (c == QLatin1Char('\r') && i + 1 < n && IsBreak(d[i + 1]))
+            c = d[++i];
+        if (IsBreak(c)) {
+            *o++ = QLatin1Char('\r');
+            *o++ = QLatin1Char('\n');
+        } else {
+            *o++ = c;
+        }
+    }
+    withBreaks.truncate(o - withBreaks.constData());
     return withBreaks.toUtf8();
 }
 

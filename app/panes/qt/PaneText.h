@@ -23,4 +23,7 @@ inline QString FromU16(std::u16string_view s) {
 // The whole text exactly as the pane shows it, every line break as CR LF.
 QString PaneText(const QTextDocument& document);
 
+// The same with every line break as LF alone, as the clipboard takes it.
+QString PaneTextLf(const QTextDocument& document);
+
 } // namespace scrivlet

@@ -3,7 +3,6 @@
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
@@ -16,20 +15,17 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& prog
         pane.setPlainText(text);
         return true;
     }
-    // The new text goes into a fresh document that the pane shows from the start, inside one
-    // edit block as setPlainText does: the layout then hears of the new lines once. (Handing
-    // the pane a filled document instead makes it lay out every line anew.) The old document
-    // is kept out of the editor's reach meanwhile and comes back untouched if the work is
-    // called off.
+    // The new text goes into a fresh document, inside one edit block as setPlainText does, and
+    // the pane is handed it only when it is complete. A pane that showed the document while it
+    // filled laid out its first rows over part of the text: the layout then took its widest
+    // line from that part alone and later, at a keystroke, scanned every block of the page
+    // for a new one.
     QTextDocument* old = pane.document();
-    QObject* const oldParent = old->parent();
-    old->setParent(nullptr);
     auto* doc = new QTextDocument(&pane);
     doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     doc->setDefaultFont(old->defaultFont());
     doc->setDefaultTextOption(old->defaultTextOption());
     doc->setUndoRedoEnabled(false);
-    pane.setDocument(doc);
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (qsizetype at = 0; at < text.size(); at += sliceSize) {
@@ -39,8 +35,6 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& prog
         const qsizetype done = std::min(at + sliceSize, text.size());
         if (progress && !progress(static_cast<int>(done * 1000 / text.size()))) {
             cursor.endEditBlock();
-            pane.setDocument(old);
-            old->setParent(oldParent);
             delete doc;
             return false;
         }
@@ -48,8 +42,11 @@ bool SetPaneText(QPlainTextEdit& pane, const QString& text, const Progress& prog
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
-    // The editor frees a replaced document only when it made it itself; this one is freed
+    // The editor frees a replaced document at once when it made it itself; this one is freed
     // here, after the new text has been shown, unless someone else owns it.
+    QObject* const oldParent = old->parent();
+    old->setParent(nullptr);
+    pane.setDocument(doc);
     if (oldParent == &pane || (oldParent && oldParent->parent() == &pane))
         old->deleteLater();
     else

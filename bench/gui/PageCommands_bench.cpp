@@ -1,0 +1,246 @@
+// The window's whole-page commands on a 10 MB and a 50 MB page, taken in turns in one run:
+// Find Next, Copy Result, Save Result in both encodings, loading a page file, and Replace All,
+// each set against the other size (linear is 5) and, at 50 MB, against Qt's own equivalent.
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/Desktop.h"
+#include "app/PaneCodec.h"
+#include "app/TForm1.h"
+#include "app/commands/qt/ReplaceDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+using namespace scrivlet;
+
+namespace {
+
+constexpr std::array<int, 2> Megabytes{10, 50};
+
+QString Page(int megabytes, bool accents) {
+    const QString line =
+        accents ? QStringLiteral("<P>Caf\u00e9 na\u00efve \u201cwords\u201d and <b>bold</b> "
+                                 "text&#46; More words run on to the end of the line&#46;\n")
+                : QStringLiteral("<P>Cafe naive \"words\" and <b>bold</b> text&#46; More words "
+                                 "run on to the end of the line&#46;\n");
+    const qsizetype bytes = qsizetype(megabytes) << 20;
+    QString out;
+    out.reserve(bytes + line.size());
+    while (out.size() < bytes)
+        out += line;
+    out.truncate(bytes);
+    return out;
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A window of each size, its page loaded from a file, kept for all the benchmarks.
+struct Windows {
+    QTemporaryDir dir;
+    std::array<std::unique_ptr<TForm1>, 2> form;
+    std::array<QString, 2> path;
+    Windows() {
+        for (std::size_t i = 0; i < Megabytes.size(); ++i) {
+            path[i] = dir.filePath(QStringLiteral("page%1.htm").arg(i));
+            QFile f(path[i]);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray::fromStdString(BytesFromPane(Page(Megabytes[i], false))));
+            f.close();
+            form[i] = std::make_unique<TForm1>(AppFiles{dir.filePath("scrivlet.ini"),
+                                                        dir.filePath("temp.html"),
+                                                        dir.filePath("help.html")},
+                                               QStringList{}, std::make_shared<Desktop>());
+            form[i]->resize(800, 600);
+            form[i]->show();
+            QApplication::processEvents();
+            form[i]->WMDropFiles(path[i]);
+            form[i]->output->viewport()->repaint();
+            QApplication::processEvents();
+        }
+    }
+    static Windows& Get() {
+        static Windows* made = nullptr;
+        if (!made) {
+            made = new Windows;
+            qAddPostRoutine([] { delete made; });
+        }
+        return *made;
+    }
+};
+
+// Runs the command on each size and Qt's equivalent at 50 MB, in turns.
+void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size_t)>& command,
+            const std::function<void(TForm1&)>& qtOwn) {
+    Windows& w = Windows::Get();
+    std::array<double, 2> ours{};
+    double qt = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < 2; ++i)
+            ours[i] += Seconds([&] { command(*w.form[i], i); });
+        if (qtOwn)
+            qt += Seconds([&] { qtOwn(*w.form[1]); });
+        state.SetIterationTime(ours[1] / static_cast<double>(state.iterations()));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_10MB"] = ours[0] * 1000 / n;
+    state.counters["ms_50MB"] = ours[1] * 1000 / n;
+    state.counters["ratio_50_10"] = ours[1] / ours[0];
+    if (qtOwn) {
+        state.counters["qt_ms_50MB"] = qt * 1000 / n;
+        state.counters["ratio_qt_50MB"] = ours[1] / qt;
+    }
+}
+
+void BM_FindNextFromMiddle(benchmark::State& state) {
+    Windows& w = Windows::Get();
+    std::array<std::unique_ptr<ReplaceDialog>, 2> dialogs;
+    for (std::size_t i = 0; i < 2; ++i) {
+        dialogs[i] = std::make_unique<ReplaceDialog>(w.form[i]->output, nullptr);
+        dialogs[i]->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText("<b>");
+    }
+    const auto toMiddle = [](QPlainTextEdit& pane) {
+        QTextCursor c(pane.document());
+        c.setPosition(pane.document()->characterCount() / 2);
+        pane.setTextCursor(c);
+    };
+    Paired(
+        state,
+        [&](TForm1& form, std::size_t i) {
+            toMiddle(*form.output);
+            dialogs[i]->Repl1Find();
+        },
+        [&](TForm1& form) {
+            toMiddle(*form.output);
+            form.output->setTextCursor(
+                form.output->document()->find(QStringLiteral("<b>"), form.output->textCursor()));
+        });
+}
+BENCHMARK(BM_FindNextFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_CopyResult(benchmark::State& state) {
+    Paired(
+        state, [](TForm1& form, std::size_t) { form.bCopyClick(); },
+        [](TForm1& form) {
+            QApplication::clipboard()->setText(form.output->document()->toPlainText());
+        });
+}
+BENCHMARK(BM_CopyResult)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void SaveResult(benchmark::State& state, TextEncoding encoding) {
+    Windows& w = Windows::Get();
+    const QString target = w.dir.filePath(QStringLiteral("saved.htm"));
+    for (auto& form : w.form)
+        form->ResultEncoding = encoding;
+    Paired(
+        state, [&](TForm1& form, std::size_t) { form.WriteResultFile(target); },
+        [&](TForm1& form) {
+            const QString text = form.output->document()->toPlainText();
+            QSaveFile f(target);
+            f.open(QIODevice::WriteOnly);
+            f.write(encoding == TextEncoding::Utf8 ? text.toUtf8() : text.toLatin1());
+            f.commit();
+        });
+    for (auto& form : w.form)
+        form->ResultEncoding = TextEncoding::Windows1252;
+}
+
+void BM_SaveResult1252(benchmark::State& state) {
+    SaveResult(state, TextEncoding::Windows1252);
+}
+BENCHMARK(BM_SaveResult1252)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_SaveResultUtf8(benchmark::State& state) {
+    SaveResult(state, TextEncoding::Utf8);
+}
+BENCHMARK(BM_SaveResultUtf8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Loading a page file, Windows-1252 (argument 0) or UTF-8 (1), until the pane has painted.
+void BM_LoadPageFile(benchmark::State& state) {
+    Windows& w = Windows::Get();
+    const bool utf8 = state.range(0) != 0;
+    std::array<QString, 2> files;
+    for (std::size_t i = 0; i < 2; ++i) {
+        files[i] = w.dir.filePath(QStringLiteral("load%1.htm").arg(i));
+        QFile f(files[i]);
+        f.open(QIODevice::WriteOnly);
+        const QString page = Page(Megabytes[i], utf8);
+        f.write(utf8 ? Utf8FromPane(page) : QByteArray::fromStdString(BytesFromPane(page)));
+    }
+    Paired(
+        state,
+        [&](TForm1& form, std::size_t i) {
+            form.WMDropFiles(files[i]);
+            form.output->viewport()->repaint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        nullptr);
+}
+BENCHMARK(BM_LoadPageFile)
+    ->ArgName("utf8")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// Replace All of every "." on the page against setPlainText of the text it leaves, both until
+// the pane has painted, on each size.
+void BM_ReplaceAllOverSetPlainText(benchmark::State& state) {
+    Windows& w = Windows::Get();
+    std::array<std::unique_ptr<ReplaceDialog>, 2> dialogs;
+    std::array<QString, 2> before, after;
+    for (std::size_t i = 0; i < 2; ++i) {
+        dialogs[i] = std::make_unique<ReplaceDialog>(w.form[i]->output, nullptr);
+        dialogs[i]->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(".");
+        dialogs[i]->findChild<QLineEdit*>(QStringLiteral("ReplaceText"))->setText("&#46;");
+        before[i] = w.form[i]->output->toPlainText();
+        after[i] = QString(before[i]).replace(QLatin1Char('.'), QStringLiteral("&#46;"));
+    }
+    std::array<double, 2> ours{}, qt{};
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            TColorMemo& pane = *w.form[i]->output;
+            state.PauseTiming();
+            pane.setPlainText(before[i]);
+            pane.SetSelStart(0);
+            state.ResumeTiming();
+            ours[i] += Seconds([&] {
+                dialogs[i]->Repl1Replace(true);
+                pane.viewport()->repaint();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            qt[i] += Seconds([&] {
+                pane.setPlainText(after[i]);
+                pane.viewport()->repaint();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        }
+        state.SetIterationTime(ours[1] / static_cast<double>(state.iterations()));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_10MB"] = ours[0] * 1000 / n;
+    state.counters["ms_50MB"] = ours[1] * 1000 / n;
+    state.counters["ratio_qt_10MB"] = ours[0] / qt[0];
+    state.counters["ratio_qt_50MB"] = ours[1] / qt[1];
+}
+BENCHMARK(BM_ReplaceAllOverSetPlainText)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+} // namespace
