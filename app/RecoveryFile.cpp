@@ -2,6 +2,8 @@
 // between events; encoding and writing run on a worker thread, one write at a time.
 #include "app/RecoveryFile.h"
 
+#include "app/AppFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace scrivlet {
@@ -19,23 +22,32 @@ namespace scrivlet {
 namespace {
 
 // A copy larger than any page the window loads is not ours.
-constexpr qint64 MaxCopySize = 512ll * 1024 * 1024;
+constexpr qint64 MaxCopySize = 1024ll * 1024 * 1024;
 constexpr int MaxSlots = 1000;
+
+// A name that is taken, even by a link that leads nowhere.
+bool Taken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 } // namespace
 
-QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoveryState& state,
-                          const QDateTime& time) {
-    rawText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+QString WriteRecoveryCopy(const QString& path, const QList<QByteArray>& text,
+                          const RecoveryState& state, const QDateTime& time) {
+    // Never written through a link, wherever it points: the link goes, the copy takes its place.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return QStringLiteral("%1 is a link that cannot be removed")
+            .arg(QDir::toNativeSeparators(path));
     RecoveryRecord record;
     record.Time = time;
     record.Encoding = state.Encoding;
     record.FileName = state.FileName;
     record.Folder = state.Folder;
     record.Title = state.Title;
-    record.Page = PageBytes(rawText, state.Encoding);
-    rawText.clear();
-    const QByteArray bytes = record.Encode();
+    qsizetype length = 0;
+    for (const QByteArray& piece : text)
+        length += piece.size();
     QSaveFile file(path);
     // Unbuffered: a write the disk cuts short is then seen by write(); from a buffer it would
     // surface only in commit()'s flush, which QSaveFile does not check, and the cut copy
@@ -44,14 +56,20 @@ QString WriteRecoveryCopy(const QString& path, QString rawText, const RecoverySt
         return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A write cut short is tried on until it fails, so that the reason is the system's.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size() || !file.commit()) {
+    const auto writeAll = [&file](const QByteArray& bytes) {
+        qint64 written = 0;
+        while (written < bytes.size()) {
+            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+            if (n <= 0)
+                return false;
+            written += n;
+        }
+        return true;
+    };
+    bool ok = writeAll(record.Head(length));
+    for (qsizetype i = 0; ok && i < text.size(); ++i)
+        ok = writeAll(text[i]);
+    if (!ok || !file.commit()) {
         QString reason = file.errorString();
         file.cancelWriting();
         return reason;
@@ -95,12 +113,13 @@ bool RecoveryFile::TryLock(int slot, QLockFile::LockError* error) {
     return true;
 }
 
-std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver() {
+std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver(QStringList* damaged) {
     if (FFolder.isEmpty() || FLock)
         return std::nullopt;
     static const QRegularExpression name(QStringLiteral("^page-([0-9]+)\\.rec$"));
     std::vector<int> found;
-    for (const QString& entry : QDir(FFolder).entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& entry : QDir(FFolder).entryList(QDir::AllEntries | QDir::System |
+                                                        QDir::Hidden | QDir::NoDotAndDotDot)) {
         const auto m = name.match(entry);
         if (m.hasMatch())
             found.push_back(m.captured(1).toInt());
@@ -109,14 +128,35 @@ std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver() {
     for (int slot : found) {
         if (slot <= 0 || !TryLock(slot))
             continue;
-        QFile file(SlotPath(slot));
+        const QString path = SlotPath(slot);
+        QFile file(path);
+        const QFileInfo info(path);
         std::optional<RecoveryRecord> record;
-        if (QFileInfo(file).isFile() && file.size() <= MaxCopySize &&
-            file.open(QIODevice::ReadOnly))
-            record = RecoveryRecord::Decode(file.readAll());
+        QString reason;
+        if (info.isSymLink() || !info.isFile())
+            reason = QStringLiteral("it is not a regular file");
+        else if (info.size() > MaxCopySize)
+            reason = QStringLiteral("it is larger than any page");
+        else if (!file.open(QIODevice::ReadOnly))
+            reason = file.errorString();
+        else if (!(record = RecoveryRecord::Decode(file.readAll())))
+            reason = QStringLiteral("it is damaged or cut short");
         if (record)
             return record;
-        LeaveForLater();
+        // Kept under another name for whoever wants to look at it, and never offered again.
+        QString aside = path + QStringLiteral(".damaged");
+        for (int n = 2; Taken(aside); ++n)
+            aside = path + QStringLiteral(".damaged-%1").arg(n);
+        if (damaged) {
+            *damaged << (QFile::rename(path, aside)
+                             ? QStringLiteral("%1 (%2; kept as %3)")
+                                   .arg(QDir::toNativeSeparators(path), reason,
+                                        QDir::toNativeSeparators(aside))
+                             : QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path),
+                                                             reason));
+        }
+        FLock.reset();
+        FSlot = 0;
     }
     return std::nullopt;
 }
@@ -128,18 +168,25 @@ void RecoveryFile::LeaveForLater() {
 }
 
 bool RecoveryFile::ClaimFreeSlot(QString& error) {
-    if (!QFileInfo(FFolder).isDir()) {
-        if (!QDir().mkpath(FFolder)) {
-            error = QStringLiteral("cannot create the folder %1")
-                        .arg(QDir::toNativeSeparators(FFolder));
-            return false;
-        }
-        // Pages may be private: the folder is the user's alone.
+    const QString made = MakeFolderFor(SlotPath(1));
+    if (!made.isEmpty()) {
+        error = made;
+        return false;
+    }
+    // Pages may be private: the folder is the user's alone, and no one else's links lie in it.
+    const QFileInfo folder(FFolder);
+    if (!folder.isSymLink() && folder.ownerId() == ::geteuid())
         QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner);
+    if (!IsPrivateFolder(FFolder)) {
+        error = QStringLiteral("the folder %1 is not the user's alone")
+                    .arg(QDir::toNativeSeparators(FFolder));
+        return false;
     }
-    for (int slot = 1; slot <= MaxSlots; ++slot) {
-        if (QFileInfo::exists(SlotPath(slot)))
+    // Copies left for later or kept aside take their slots; the rest of the range stays free.
+    const int lastSlot = static_cast<int>(QDir(FFolder).count()) + MaxSlots;
+    for (int slot = 1; slot <= lastSlot; ++slot) {
+        if (Taken(SlotPath(slot)))
             continue; // another window's, or one left for a later start
         QLockFile::LockError lockError = QLockFile::NoError;
         if (!TryLock(slot, &lockError)) {
@@ -150,7 +197,7 @@ bool RecoveryFile::ClaimFreeSlot(QString& error) {
             }
             continue;
         }
-        if (QFileInfo::exists(SlotPath(slot))) {
+        if (Taken(SlotPath(slot))) {
             LeaveForLater();
             continue;
         }
@@ -201,20 +248,21 @@ void RecoveryFile::WriteDue() {
     const unsigned generation = FGeneration;
     const QString path = SlotPath(FSlot);
     const QDateTime time = QDateTime::currentDateTimeUtc();
-    FSnapshot.Start(FPane->document(), [this, generation, path, time](const QString* text) {
-        if (!text) { // the pane's document was replaced: start over with the new one
-            FWriting = false;
-            FTimer.start(0);
-            return;
-        }
-        FWrite = std::async(std::launch::async, [this, generation, path, time, text = *text,
-                                                 state = FState()]() mutable {
-            const QString error = WriteRecoveryCopy(path, std::move(text), state, time);
-            QMetaObject::invokeMethod(
-                this, [this, generation, error] { WriteDone(generation, error); },
-                Qt::QueuedConnection);
+    FSnapshot.Start(
+        FPane->document(), [this, generation, path, time](const QList<QByteArray>* text) {
+            if (!text) { // the pane's document went away: start over with the new one
+                FWriting = false;
+                FTimer.start(0);
+                return;
+            }
+            FWrite = std::async(std::launch::async, [this, generation, path, time, text = *text,
+                                                     state = FState()]() mutable {
+                const QString error = WriteRecoveryCopy(path, text, state, time);
+                QMetaObject::invokeMethod(
+                    this, [this, generation, error] { WriteDone(generation, error); },
+                    Qt::QueuedConnection);
+            });
         });
-    });
 }
 
 void RecoveryFile::WriteDone(unsigned generation, const QString& error) {
@@ -259,7 +307,7 @@ void RecoveryFile::Discard() {
         return;
     ++FGeneration;
     FTimer.stop();
-    FSnapshot.Cancel();
+    FSnapshot.Reset(); // the copy's memory is let go too
     WaitForWrite();
     FWriting = false;
     FAgain = false;

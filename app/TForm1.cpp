@@ -257,13 +257,9 @@ void TForm1::FormCreate() {
     Recovery = std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] {
         return RecoveryState{ResultEncoding, SaveFileName, SaveFolder, windowTitle()};
     });
-    // A file named on the command line replaces a recovered page, whose copy is then left for
-    // the next start.
-    if (OfferRecoveredPage() && !Arguments.isEmpty() &&
-        KindOfFileName(Arguments.constFirst().toStdString()) != FileKind::Other)
-        Recovery->LeaveForLater();
-    // The command-line file is loaded once the window shows (StartUp): a large one takes a
-    // while, and the user should see the window and the progress meanwhile.
+    // The recovered page and the command-line file come once the window shows (StartUp): a
+    // question needs the window behind it, a large file takes a while, and the user should see
+    // the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
 }
 
@@ -287,7 +283,9 @@ bool TForm1::event(QEvent* e) {
 }
 
 void TForm1::StartUp() {
-    if (!Arguments.isEmpty()) {
+    QStringList damaged;
+    std::optional<RecoveryRecord> left = Recovery->TakeLeftOver(&damaged);
+    if (left || !damaged.isEmpty() || !Arguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.
         QElapsedTimer waited;
@@ -297,37 +295,59 @@ void TForm1::StartUp() {
             QThread::msleep(5);
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LoadCommandLineFile();
     }
-    FormActivate();
+    if (!damaged.isEmpty())
+        FDesktop->Warn(this, QStringLiteral("A recovery copy could not be read: %1.")
+                                 .arg(damaged.join(QStringLiteral(";\n"))));
+    const bool restored = left && OfferRecoveredPage(*left);
+    bool taken = false;
+    if (!Arguments.isEmpty())
+        taken = LoadCommandLineFile(restored);
+    FormActivate(restored && !taken);
 }
 
-void TForm1::FormActivate() {
-    if (!Arguments.isEmpty())
+void TForm1::FormActivate(bool fileKeptAside) {
+    // The file did not become the page: saying so would be false.
+    if (!Arguments.isEmpty() && !fileKeptAside)
         FDesktop->Inform(this, Arguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
-void TForm1::LoadCommandLineFile() {
+bool TForm1::LoadCommandLineFile(bool pageRestored) {
     const QString arg = Arguments.constFirst();
-    switch (KindOfFileName(arg.toStdString())) {
+    const FileKind kind = KindOfFileName(arg.toStdString());
+    if (pageRestored && kind == FileKind::Text) {
+        // The restored page stays; the text waits in the source pane for Make Web Page.
+        if (LoadFileInto(arg, input))
+            OpenFolder = FolderOf(arg);
+        return false;
+    }
+    if (pageRestored && kind == FileKind::Page) {
+        if (!FDesktop->Ask(
+                this, QStringLiteral("Open %1 in place of the restored page?").arg(Native(arg))))
+            return false;
+        // The restored page's copy stays for the next start.
+        Recovery->LeaveForLater();
+    }
+    switch (kind) {
     case FileKind::Text:
         if (!LoadFileInto(arg, input))
-            return;
+            return false;
         Button1Click();
         ShowFileInCaption(arg);
         SaveFolder = FolderOf(arg);
         break;
     case FileKind::Page:
         if (!LoadFileInto(arg, output))
-            return;
+            return false;
         ShowFileInCaption(arg);
         SaveFolder = FolderOf(arg);
         SaveFileName = QFileInfo(arg).fileName();
         EnableResultButtons();
         break;
     case FileKind::Other:
-        break;
+        return false;
     }
+    return true;
 }
 
 bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane) {
@@ -445,14 +465,10 @@ void TForm1::SaveClose() {
 
 void TForm1::SaveBClick() {
     const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
+    // Called off, or not written: the page is as unsaved as before, and its copy stays.
+    if (name.isEmpty() || !WriteResultFile(name))
+        return;
     SaveClose();
-    if (name.isEmpty())
-        return;
-    if (!WriteResultFile(name)) {
-        // Not saved after all: the close question must come back.
-        output->document()->setModified(true);
-        return;
-    }
     SaveFolder = FolderOf(name);
     SaveFileName = name;
     ShowFileInCaption(name);
@@ -553,13 +569,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (output->document()->isModified() &&
         FDesktop->Ask(this, QStringLiteral("Save, then Exit?"))) {
         const QString name = FDesktop->ChooseSaveFile(this, SaveFolder, SaveFileName);
-        SaveClose();
-        // Only a failed write keeps the window open: the page would be lost.
-        if (!name.isEmpty() && !WriteResultFile(name)) {
-            output->document()->setModified(true);
+        // Called off or not written: the page would be lost, so the window stays.
+        if (name.isEmpty() || !WriteResultFile(name)) {
             e->ignore();
             return;
         }
+        SaveClose();
     }
 
     if (QFileInfo::exists(FFiles.PreviewPage))
@@ -575,26 +590,23 @@ void TForm1::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool TForm1::OfferRecoveredPage() {
-    const std::optional<RecoveryRecord> left = Recovery->TakeLeftOver();
-    if (!left)
-        return false;
-    const QString when = QLocale::system().toString(left->Time.toLocalTime(), QLocale::ShortFormat);
+bool TForm1::OfferRecoveredPage(const RecoveryRecord& left) {
+    const QString when = QLocale::system().toString(left.Time.toLocalTime(), QLocale::ShortFormat);
     if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
         Recovery->Discard();
         return false;
     }
-    if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->Encoding),
+    if (!SetPaneWithProgress(output, left.PaneText(),
                              QStringLiteral("Restoring the unsaved page"))) {
         Recovery->LeaveForLater();
         return false;
     }
-    ResultEncoding = left->Encoding;
-    SaveFileName = left->FileName;
-    if (!left->Folder.isEmpty())
-        SaveFolder = left->Folder;
-    if (!left->Title.isEmpty())
-        setWindowTitle(left->Title);
+    ResultEncoding = left.Encoding;
+    SaveFileName = left.FileName;
+    if (!left.Folder.isEmpty())
+        SaveFolder = left.Folder;
+    if (!left.Title.isEmpty())
+        setWindowTitle(left.Title);
     output->document()->setModified(true);
     EnableResultButtons();
     return true;

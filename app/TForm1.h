@@ -18,6 +18,7 @@ namespace scrivlet {
 
 class Desktop;
 class RecoveryFile;
+struct RecoveryRecord;
 class TColorMemo;
 
 class TForm1 : public QMainWindow {
@@ -78,7 +79,8 @@ private:
     // The window's place and the dialogs' folders, kept between runs.
     void ReadSettings();
     void WriteSettings();
-    void FormActivate();
+    // `fileKeptAside`: the command-line file did not become the page (a restored page stayed).
+    void FormActivate(bool fileKeptAside = false);
     // After the window first shows: the command-line file, then the activation message.
     void StartUp();
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when
@@ -88,9 +90,11 @@ private:
     // Replaces a pane's text; a large text shows progress and can be called off, leaving the
     // pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
-    void LoadCommandLineFile();
+    // True when the file became the page. After a restored page, a text goes into the source
+    // pane unconverted and a page replaces it only when the user says so.
+    bool LoadCommandLineFile(bool pageRestored);
     // Offers back the page of a window that did not end normally; true when it was taken.
-    bool OfferRecoveredPage();
+    bool OfferRecoveredPage(const RecoveryRecord& left);
 
     AppFiles FFiles;
     QStringList Arguments;

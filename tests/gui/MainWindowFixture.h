@@ -23,6 +23,7 @@ public:
     bool OpenUrlResult = true;
 
     QStringList Asked, Informed, Warned, Errors;
+    QList<bool> AskedOverShownWindow; // for each question: the window was on screen behind it
     QList<QUrl> Opened;
     QString LastSaveFolder, LastSaveName, LastOpenFolder;
 
@@ -35,8 +36,9 @@ public:
         LastSaveName = name;
         return Take(SaveAnswers);
     }
-    bool Ask(QWidget*, const QString& text) override {
+    bool Ask(QWidget* parent, const QString& text) override {
         Asked << text;
+        AskedOverShownWindow << (parent && parent->window()->isVisible());
         if (AskAnswers.empty())
             return false;
         const bool a = AskAnswers.front();
