@@ -475,6 +475,16 @@ void TForm1::SaveBClick() {
 }
 
 void TForm1::PreviewClick() {
+    const QString folderError = MakeFolderFor(FFiles.PreviewPage);
+    if (!folderError.isEmpty()) {
+        FDesktop->ReportError(
+            this,
+            QStringLiteral("Cannot save %1:\n%2.").arg(Native(FFiles.PreviewPage), folderError));
+        return;
+    }
+    // The page goes into a file of its own, never through a link someone put in its place.
+    if (QFileInfo(FFiles.PreviewPage).isSymLink())
+        QFile::remove(FFiles.PreviewPage);
     if (!WriteResultFile(FFiles.PreviewPage))
         return;
     if (!FDesktop->OpenUrl(QUrl::fromLocalFile(FFiles.PreviewPage)))
