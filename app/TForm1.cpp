@@ -296,9 +296,14 @@ void TForm1::StartUp() {
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!damaged.isEmpty())
-        FDesktop->Warn(this, QStringLiteral("A recovery copy could not be read: %1.")
-                                 .arg(damaged.join(QStringLiteral(";\n"))));
+    if (!damaged.isEmpty()) {
+        // Hundreds of them make one short message.
+        constexpr qsizetype Named = 3;
+        QString list = damaged.mid(0, Named).join(QStringLiteral(";\n"));
+        if (damaged.size() > Named)
+            list += QStringLiteral(";\nand %1 more, kept the same way").arg(damaged.size() - Named);
+        FDesktop->Warn(this, QStringLiteral("A recovery copy could not be read: %1.").arg(list));
+    }
     const bool restored = left && OfferRecoveredPage(*left);
     bool taken = false;
     if (!Arguments.isEmpty())

@@ -17,6 +17,7 @@ void TextSnapshot::Follow(QTextDocument* document) {
     FDocument = document;
     FPieces.assign(1, Piece{0, document->characterCount(), {}, true});
     FTotal = document->characterCount();
+    FResume = 0;
     FWatch =
         connect(document, &QTextDocument::contentsChange, this, &TextSnapshot::DocumentChanged);
 }
@@ -38,6 +39,8 @@ void TextSnapshot::DocumentChanged(int position, int removed, int added) {
         last = i;
     }
     FTotal += delta;
+    if (FResume > position)
+        FResume = std::max(position, FResume + delta);
     // Counts that do not add up (a whole document replaced reports its own way): all again.
     if (first == FPieces.size() || FTotal != FDocument->characterCount()) {
         FPieces.assign(1, Piece{0, FDocument->characterCount(), {}, true});
@@ -88,7 +91,14 @@ void TextSnapshot::Step(unsigned run) {
         return;
     }
     qsizetype budget = FSlice;
-    for (std::size_t i = 0; i < FPieces.size() && budget > 0; ++i) {
+    // Each slice goes on from where the last one ended, so that a piece typed in again and again
+    // cannot hold the copy back from the rest of the page.
+    std::size_t i = 0;
+    while (i < FPieces.size() && FPieces[i].Start + FPieces[i].Length <= FResume)
+        ++i;
+    for (std::size_t seen = 0; seen < FPieces.size() && budget > 0; ++seen, ++i) {
+        if (i >= FPieces.size())
+            i = 0;
         if (!FPieces[i].Dirty)
             continue;
         Piece& p = FPieces[i];
@@ -122,6 +132,7 @@ void TextSnapshot::Step(unsigned run) {
             p.Bytes = text.toUtf8();
             p.Dirty = false;
         }
+        FResume = FPieces[i].Start + FPieces[i].Length;
     }
     for (const Piece& p : FPieces) {
         if (p.Dirty) {

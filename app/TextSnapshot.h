@@ -51,6 +51,7 @@ private:
     QMetaObject::Connection FWatch;
     std::vector<Piece> FPieces; // in order, covering the document without gaps
     qint64 FTotal = 0;
+    int FResume = 0; // document position where the last slice ended
     qint64 FCopied = 0;
     bool FRunning = false;
     unsigned FRun = 0; // a step queued for an earlier copy does nothing

@@ -210,6 +210,18 @@ TEST(TextSnapshotTest, ALaterCopyReadsOnlyWhatWasEditedSince) {
     EXPECT_EQ(copy(), RecordText(doc.toRawText()));
     EXPECT_LT(snapshot.CharsCopied() - whole, 8 * slice);
     EXPECT_GE(whole, doc.characterCount() - 10);
+
+    // Steady typing in the middle, a key between any two slices, still lets a copy finish.
+    snapshot.Reset();
+    std::optional<QByteArray> got;
+    snapshot.Start(&doc, [&](const QList<QByteArray>* t) { got = t ? t->join() : "lost"; });
+    for (int key = 0; key < 2000 && !got; ++key) {
+        c.setPosition(doc.characterCount() / 2);
+        c.insertText("k");
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(got) << "no copy while typing";
+    EXPECT_EQ(*got, RecordText(doc.toRawText()));
 }
 
 TEST(TextSnapshotTest, ADocumentThatGoesAwayEndsTheCopyEmptyHanded) {
@@ -483,8 +495,9 @@ TEST_F(RecoveryTest, DamagedCopiesAreToldOnceAndMovedAside) {
     auto form = Window();
     ASSERT_EQ(Desk->Warned.size(), 1);
     EXPECT_TRUE(Desk->Warned[0].startsWith("A recovery copy could not be read: "));
-    for (const char* name : {"page-1.rec", "page-2.rec", "page-3.rec", "page-4.rec"})
+    for (const char* name : {"page-1.rec", "page-2.rec", "page-3.rec", "and 1197 more"})
         EXPECT_TRUE(Desk->Warned[0].contains(name)) << name;
+    EXPECT_LT(Desk->Warned[0].size(), 1000);
     EXPECT_TRUE(Desk->Asked.isEmpty());
     for (const char* name : {"page-1.rec", "page-2.rec", "page-4.rec"}) {
         EXPECT_FALSE(QFileInfo(QDir(Folder).filePath(name)).isSymLink());
