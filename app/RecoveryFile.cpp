@@ -223,8 +223,17 @@ void RecoveryFile::Changed() {
         }
         return;
     }
+    if (!FWasModified) {
+        // Until a write has been timed, guessed from the page's size.
+        constexpr qint64 CharsPerMs = 20000;
+        FSchedule.Took(RecoverySchedule::Ms(FPane->document()->characterCount() / CharsPerMs));
+    }
     FWasModified = true;
     FTimer.start(FSchedule.Changed(RecoverySchedule::Clock::now()));
+    // The copy is brought up to date between keystrokes already, so that the write, when it
+    // is due, has little left to take from the pane.
+    if (!FWriting && !FSnapshot.Running())
+        FSnapshot.Start(FPane->document(), [](const QList<QByteArray>*) {});
 }
 
 void RecoveryFile::WriteDue() {
@@ -245,6 +254,7 @@ void RecoveryFile::WriteDue() {
         }
     }
     FWriting = true;
+    FWriteStarted = RecoverySchedule::Clock::now();
     const unsigned generation = FGeneration;
     const QString path = SlotPath(FSlot);
     const QDateTime time = QDateTime::currentDateTimeUtc();
@@ -269,6 +279,9 @@ void RecoveryFile::WriteDone(unsigned generation, const QString& error) {
     if (generation != FGeneration)
         return;
     FWriting = false;
+    if (error.isEmpty())
+        FSchedule.Took(std::chrono::duration_cast<RecoverySchedule::Ms>(
+            RecoverySchedule::Clock::now() - FWriteStarted));
     if (!error.isEmpty()) {
         Failed(error);
     } else if (FFailureShown) {

@@ -74,6 +74,7 @@ private:
     int FSlot = 0;
     std::future<void> FWrite;
     bool FWriting = false;
+    RecoverySchedule::Clock::time_point FWriteStarted{};
     bool FAgain = false;
     unsigned FGeneration = 0;
     bool FWasModified = false;

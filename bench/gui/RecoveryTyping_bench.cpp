@@ -1,5 +1,6 @@
 // Keeping the recovery copy while the user types steadily (a key every 150 ms) in the middle of
-// a 10 MB and a 50 MB page, for 30 s: copies written per minute, the longest time the event loop
+// a 10 MB and a 50 MB page, for 30 s, copies kept (1) and not (0, for the memory that typing
+// alone adds): copies written per minute, the longest time the event loop
 // is held at once, the slowest key, the memory the copies add (kept at the end, and at the peak)
 // against the page's size, and the time of one Save of the page for comparison. Uses only the
 // window, so that it measures any version of it alike.
@@ -52,7 +53,8 @@ void BM_RecoverySteadyTyping(benchmark::State& state) {
         QTemporaryDir dir;
         AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
                        dir.filePath("help.html")};
-        files.RecoveryFolder = dir.filePath("recovery");
+        if (state.range(1) != 0)
+            files.RecoveryFolder = dir.filePath("recovery");
         auto form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
         form->resize(800, 600);
         form->show();

@@ -70,6 +70,13 @@ TEST(RecoveryScheduleTest, WritesSoonAfterAPauseAndRegularlyWhileBusy) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WritesFor(c.changes), c.writes) << c.what;
+
+    // A write that takes 2 s starts 2 s early, so that it is on disk 5 s after the change.
+    RecoverySchedule slow;
+    slow.Took(Ms(2000));
+    const RecoverySchedule::Clock::time_point t0{};
+    for (long t = 0; t < 2900; t += 100)
+        EXPECT_EQ(slow.Changed(t0 + Ms(t)).count(), std::min(1000L, 3000 - t)) << t;
 }
 
 TEST(RecoveryRecordTest, KeepsThePaneTextAndStateAcrossEncodeAndDecode) {
