@@ -122,6 +122,12 @@ void BM_RecoverySteadyTyping(benchmark::State& state) {
         form->output->document()->setModified(false);
     }
 }
-BENCHMARK(BM_RecoverySteadyTyping)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecoverySteadyTyping)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
