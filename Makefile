@@ -35,9 +35,9 @@ test:
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
 	@cmake --build $(BUILD)
 	@ctest --test-dir $(BUILD) --output-on-failure
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_CORE_ONLY=ON -DSCRIVLET_SANITIZE=ON -DSCRIVLET_SIMD=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_SANITIZE=ON -DSCRIVLET_SIMD=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) --target core_tests gui_tests scrivlet-convert
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -E '^install$$'
 	@FUZZ_BUILD=$(FUZZ_BUILD) sh scripts/fuzz.sh 60
 
 bench:

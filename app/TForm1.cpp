@@ -434,12 +434,9 @@ void TForm1::FormCreate() {
     setAcceptDrops(true);
     FRecovery =
         std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] { return Page; });
-    // A file named on the command line replaces a recovered page, whose copy is then left for
-    // the next start.
-    if (OfferRecoveredPage() && CommandLineKind() != FileKind::Other)
-        FRecovery->LeaveForLater();
-    // The command-line file is loaded once the window shows (StartUp): a large one takes a
-    // while, and the user should see the window and the progress meanwhile.
+    // The recovered page and the command-line file come once the window shows (StartUp): a
+    // question needs the window behind it, a large file takes a while, and the user should see
+    // the window and the progress meanwhile.
     Panel1->setFixedHeight(20);
 }
 
@@ -486,7 +483,9 @@ void TForm1::StartUp() {
     // the one there is.
     if (FFirstPlacement)
         ShowWholeWindow();
-    if (!FArguments.isEmpty()) {
+    QStringList damaged;
+    std::optional<RecoveryRecord> left = FRecovery->TakeLeftOver(&damaged);
+    if (left || !damaged.isEmpty() || !FArguments.isEmpty()) {
         // Let the window reach the screen before the load holds up the event loop; a window
         // that is never exposed (started minimised) does not hold up the load for long.
         QElapsedTimer waited;
@@ -496,13 +495,25 @@ void TForm1::StartUp() {
             QThread::msleep(5);
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LoadCommandLineFile();
     }
-    FormActivate();
+    if (!damaged.isEmpty()) {
+        // Hundreds of them make one short message.
+        constexpr qsizetype Named = 3;
+        QString list = damaged.mid(0, Named).join(QStringLiteral(";\n"));
+        if (damaged.size() > Named)
+            list += QStringLiteral(";\nand %1 more, kept the same way").arg(damaged.size() - Named);
+        FDesktop->Warn(this, QStringLiteral("A recovery copy could not be read: %1.").arg(list));
+    }
+    const bool restored = left && OfferRecoveredPage(*left);
+    bool taken = false;
+    if (!FArguments.isEmpty())
+        taken = LoadCommandLineFile(restored);
+    FormActivate(restored && !taken);
 }
 
-void TForm1::FormActivate() {
-    if (!FArguments.isEmpty())
+void TForm1::FormActivate(bool fileKeptAside) {
+    // The file did not become the page: saying so would be false.
+    if (!FArguments.isEmpty() && !fileKeptAside)
         FDesktop->Inform(this, FArguments.constFirst() + QStringLiteral(" Open as Web Page."));
 }
 
@@ -514,13 +525,27 @@ FileKind TForm1::CommandLineKind() const {
     return kind == FileKind::Other && FOpenAnyKind ? FileKind::Text : kind;
 }
 
-void TForm1::LoadCommandLineFile() {
+bool TForm1::LoadCommandLineFile(bool pageRestored) {
     const QString arg = FArguments.constFirst();
+    const FileKind kind = CommandLineKind();
+    if (pageRestored && kind == FileKind::Text) {
+        // The restored page stays; the text waits in the source pane for Make Web Page.
+        if (LoadFileInto(arg, input))
+            OpenFolder = FolderOf(arg);
+        return false;
+    }
+    if (pageRestored && kind == FileKind::Page) {
+        if (!FDesktop->Ask(
+                this, QStringLiteral("Open %1 in place of the restored page?").arg(Native(arg))))
+            return false;
+        // The restored page's copy stays for the next start.
+        FRecovery->LeaveForLater();
+    }
     PageState page;
-    switch (CommandLineKind()) {
+    switch (kind) {
     case FileKind::Text: {
         if (!LoadFileInto(arg, input))
-            return;
+            return false;
         // The page only reflects the file, which can be converted again: the recovery copy
         // waits for the first edit instead of copying the page at once.
         const QSignalBlocker quiet(output);
@@ -533,7 +558,7 @@ void TForm1::LoadCommandLineFile() {
     }
     case FileKind::Page:
         if (!LoadFileInto(arg, output))
-            return;
+            return false;
         page = Page;
         page.Caption = FileCaption(arg);
         page.Folder = FolderOf(arg);
@@ -542,8 +567,9 @@ void TForm1::LoadCommandLineFile() {
         EnableResultButtons();
         break;
     case FileKind::Other:
-        break;
+        return false;
     }
+    return true;
 }
 
 bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
@@ -718,14 +744,10 @@ void TForm1::SaveClose() {
 
 void TForm1::SaveBClick() {
     const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
+    // Called off, or not written: the page is as unsaved as before, and its copy stays.
+    if (name.isEmpty() || !WriteResultFile(name))
+        return;
     SaveClose();
-    if (name.isEmpty())
-        return;
-    if (!WriteResultFile(name)) {
-        // Not saved after all: the close question must come back.
-        output->document()->setModified(true);
-        return;
-    }
     PageState page = Page;
     page.Folder = FolderOf(name);
     page.FileName = name;
@@ -736,7 +758,15 @@ void TForm1::SaveBClick() {
 void TForm1::PreviewClick() {
     // The copy shows the page as saved: its relative names resolve from its own folder.
     const QString place = PreviewCopyPlace(FFiles.PreviewPage);
-    QDir().mkpath(FolderOf(place));
+    const QString folderError = MakeFolderFor(place);
+    if (!folderError.isEmpty()) {
+        FDesktop->ReportError(
+            this, QStringLiteral("Cannot save %1:\n%2.").arg(Native(place), folderError));
+        return;
+    }
+    // The page goes into a file of its own, never through a link someone put in its place.
+    if (QFileInfo(place).isSymLink())
+        QFile::remove(place);
     if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder())))
         return;
     if (FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
@@ -829,13 +859,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (output->document()->isModified() &&
         FDesktop->Ask(this, QStringLiteral("Save, then Exit?"))) {
         const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
-        SaveClose();
-        // Only a failed write keeps the window open: the page would be lost.
-        if (!name.isEmpty() && !WriteResultFile(name)) {
-            output->document()->setModified(true);
+        // Called off or not written: the page would be lost, so the window stays.
+        if (name.isEmpty() || !WriteResultFile(name)) {
             e->ignore();
             return;
         }
+        SaveClose();
     }
 
     if (QFileInfo::exists(FFiles.PreviewPage))
@@ -852,21 +881,18 @@ void TForm1::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool TForm1::OfferRecoveredPage() {
-    const std::optional<RecoveryRecord> left = FRecovery->TakeLeftOver();
-    if (!left)
-        return false;
-    const QString when = QLocale::system().toString(left->Time.toLocalTime(), QLocale::ShortFormat);
+bool TForm1::OfferRecoveredPage(const RecoveryRecord& left) {
+    const QString when = QLocale::system().toString(left.Time.toLocalTime(), QLocale::ShortFormat);
     if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
         FRecovery->Discard();
         return false;
     }
-    if (!SetPaneWithProgress(output, PaneFromPageBytes(left->Page, left->State.Encoding),
+    if (!SetPaneWithProgress(output, left.PaneText(),
                              QStringLiteral("Restoring the unsaved page"))) {
         FRecovery->LeaveForLater();
         return false;
     }
-    PageState page = left->State;
+    PageState page = left.State;
     if (page.Folder.isEmpty())
         page.Folder = Page.Folder;
     if (page.Caption.isEmpty())

@@ -25,6 +25,7 @@ class CheckList;
 class Desktop;
 class LiveView;
 class RecoveryFile;
+struct RecoveryRecord;
 class TColorMemo;
 
 class TForm1 : public QMainWindow {
@@ -114,7 +115,8 @@ private:
     // The window's place and the dialogs' folders, kept between runs.
     void ReadSettings();
     void WriteSettings();
-    void FormActivate();
+    // `fileKeptAside`: the command-line file did not become the page (a restored page stayed).
+    void FormActivate(bool fileKeptAside = false);
     // A first start's window, frame included, brought within the available area of its screen.
     void ShowWholeWindow();
     // After the window first shows: the command-line file, then the activation message.
@@ -132,11 +134,13 @@ private:
     // Replaces a pane's text; a large text shows progress and can be called off, leaving the
     // pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
-    void LoadCommandLineFile();
+    // True when the file became the page. After a restored page, a text goes into the source
+    // pane unconverted and a page replaces it only when the user says so.
+    bool LoadCommandLineFile(bool pageRestored);
     // The pane the command-line file goes into; Other for none.
     FileKind CommandLineKind() const;
     // Offers back the page of a window that did not end normally; true when it was taken.
-    bool OfferRecoveredPage();
+    bool OfferRecoveredPage(const RecoveryRecord& left);
 
     QString HintedEncoding; // what the hint about the source file names, if anything
     AppFiles FFiles;

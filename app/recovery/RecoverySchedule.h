@@ -1,5 +1,6 @@
 // When the recovery copy of a modified page is written: soon after the typing pauses, never
-// long after the first change that is not yet on disk, and never twice within a second.
+// long after the first change that is not yet on disk (a write that takes a while starts that
+// much earlier), and never twice within a second.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +23,7 @@ public:
             FUnwritten = true;
             FFirstUnwritten = now;
         }
-        Clock::time_point due = std::min(now + Quiet, FFirstUnwritten + Longest);
+        Clock::time_point due = std::min(now + Quiet, FFirstUnwritten + Longest - FLead);
         if (FWritten)
             due = std::max(due, FLastWrite + MinGap);
         return std::max(Ms(0), std::chrono::duration_cast<Ms>(due - now));
@@ -34,6 +35,9 @@ public:
         FWritten = true;
         FLastWrite = now;
     }
+
+    // How long a write takes from its start until it is on disk.
+    void Took(Ms duration) { FLead = std::clamp(duration, Ms(0), Longest - Quiet); }
 
     // How long from now a write may start again.
     Ms UntilAllowed(Clock::time_point now) const {
@@ -47,6 +51,7 @@ private:
     bool FWritten = false;
     Clock::time_point FFirstUnwritten{};
     Clock::time_point FLastWrite{};
+    Ms FLead{0};
 };
 
 } // namespace scrivlet

@@ -1,7 +1,7 @@
 // The live view's cost: a keystroke in the result pane with the view hidden and shown (paired,
 // same window, same page), and the view's update once typing stops.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
+#include "app/desktop/qt/Desktop.h"
 #include "app/TForm1.h"
 #include "app/liveview/qt/LiveView.h"
 

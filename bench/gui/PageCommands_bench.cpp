@@ -2,8 +2,8 @@
 // Find Next, Copy Result, Save Result in both encodings, loading a page file, and Replace All,
 // each set against the other size (linear is 5) and, at 50 MB, against Qt's own equivalent.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
-#include "app/PaneCodec.h"
+#include "app/desktop/qt/Desktop.h"
+#include "app/panes/qt/PaneCodec.h"
 #include "app/TForm1.h"
 #include "app/commands/qt/ReplaceDialog.h"
 
@@ -145,7 +145,7 @@ void SaveResult(benchmark::State& state, TextEncoding encoding) {
     Windows& w = Windows::Get();
     const QString target = w.dir.filePath(QStringLiteral("saved.htm"));
     for (auto& form : w.form)
-        form->ResultEncoding = encoding;
+        form->Page.Encoding = encoding;
     Paired(
         state, [&](TForm1& form, std::size_t) { form.WriteResultFile(target); },
         [&](TForm1& form) {
@@ -156,7 +156,7 @@ void SaveResult(benchmark::State& state, TextEncoding encoding) {
             f.commit();
         });
     for (auto& form : w.form)
-        form->ResultEncoding = TextEncoding::Windows1252;
+        form->Page.Encoding = TextEncoding::Windows1252;
 }
 
 void BM_SaveResult1252(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// The recovery copy of a 10 MB page: what a write costs the user interface (the copy of the
-// pane's text, in slices, against one copy in one go), the encoding and QSaveFile write that
-// run on a worker thread, and a keystroke on that page with and without copies being kept.
+// The recovery copy of a 10 MB page: what a first write costs the user interface (the copy of
+// the pane's text, in slices, against one copy in one go), the QSaveFile write that runs on a
+// worker thread, and a keystroke on that page with and without copies being kept.
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/desktop/qt/Desktop.h"
@@ -70,7 +70,8 @@ void BM_RecoveryCopyInSlices(benchmark::State& state) {
     qint64 slices = 0;
     for (auto _ : state) {
         bool done = false;
-        snapshot.Start(pane.document(), [&](const QString* text) {
+        snapshot.Reset(); // the whole page each time, as a first copy
+        snapshot.Start(pane.document(), [&](const QList<QByteArray>* text) {
             done = true;
             benchmark::DoNotOptimize(text);
         });
@@ -90,23 +91,25 @@ void BM_RecoveryCopyInSlices(benchmark::State& state) {
 }
 BENCHMARK(BM_RecoveryCopyInSlices)->Unit(benchmark::kMillisecond);
 
-// The worker's part: encode (0 Windows-1252, 1 UTF-8) and write through QSaveFile.
+// The worker's part: the pieces written through QSaveFile.
 void BM_RecoveryWriteCopy(benchmark::State& state) {
     QTemporaryDir dir;
     QTextDocument doc(Page(TenMegabytes));
-    const QString raw = doc.toRawText();
+    const QByteArray text = RecordText(doc.toRawText());
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < text.size(); at += 128 * 1024)
+        pieces << text.mid(at, 128 * 1024);
     PageState s;
-    s.Encoding = state.range(0) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     s.FileName = dir.filePath("page.html");
     for (auto _ : state) {
-        const QString error =
-            WriteRecoveryCopy(dir.filePath("page-1.rec"), raw, s, QDateTime::currentDateTimeUtc());
+        const QString error = WriteRecoveryCopy(dir.filePath("page-1.rec"), pieces, s,
+                                                QDateTime::currentDateTimeUtc());
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
     }
     state.SetBytesProcessed(state.iterations() * TenMegabytes);
 }
-BENCHMARK(BM_RecoveryWriteCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryWriteCopy)->Unit(benchmark::kMillisecond);
 
 // One typed character at the end of a 10 MB page, recovery copies off (0) and on (1): the
 // change only restarts a timer.

@@ -3,8 +3,8 @@
 // line, against a plain QPlainTextEdit given the same page, font and size, taken in turns; the
 // counter is the ratio of their times.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/Desktop.h"
-#include "app/PaneCodec.h"
+#include "app/desktop/qt/Desktop.h"
+#include "app/panes/qt/PaneCodec.h"
 #include "app/TForm1.h"
 
 #include <QApplication>

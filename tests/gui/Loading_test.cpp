@@ -234,9 +234,9 @@ TEST_F(MainWindowTest, CopySaveAndPreview) {
     EXPECT_EQ(QApplication::clipboard()->text(), form->output->toPlainText());
     EXPECT_EQ(form->output->textCursor().selectedText().size(), form->output->toPlainText().size());
 
-    // Cancelling still counts as saved.
+    // Cancelling leaves the page unsaved.
     form->SaveBClick();
-    EXPECT_FALSE(form->output->document()->isModified());
+    EXPECT_TRUE(form->output->document()->isModified());
 
     form->output->insertPlainText("x");
     Desk->SaveAnswers.push_back(Path("page.htm"));
@@ -342,7 +342,8 @@ TEST_F(MainWindowTest, FailedSaveKeepsThePageCountedAsUnsaved) {
         QString saveTo; // empty: the dialog is cancelled
         bool modifiedAfter;
     } cases[] = {
-        {"save cancelled", false, "", false},
+        {"save cancelled", false, "", true},
+        {"close, save cancelled", true, "", true},
         {"saved", false, "page.htm", false},
         {"save failed", false, "blocker/page.htm", true},
         {"close, save failed", true, "blocker/page.htm", true},

@@ -24,6 +24,7 @@ public:
     QString Missing; // what MissingOpener() answers
 
     QStringList Asked, Informed, Warned, Errors;
+    QList<bool> AskedOverShownWindow; // for each question: the window was on screen behind it
     QList<QUrl> Opened;
     QString LastSaveFolder, LastSaveName, LastOpenFolder, LastEncoding;
 
@@ -40,8 +41,9 @@ public:
         LastEncoding = current;
         return Take(EncodingAnswers);
     }
-    bool Ask(QWidget*, const QString& text) override {
+    bool Ask(QWidget* parent, const QString& text) override {
         Asked << text;
+        AskedOverShownWindow << (parent && parent->window()->isVisible());
         if (AskAnswers.empty())
             return false;
         const bool a = AskAnswers.front();

@@ -17,9 +17,12 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimeZone>
+#include <csignal>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace scrivlet::testing {
@@ -68,53 +71,49 @@ TEST(RecoveryScheduleTest, WritesSoonAfterAPauseAndRegularlyWhileBusy) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WritesFor(c.changes), c.writes) << c.what;
+
+    // A write that takes 2 s starts 2 s early, so that it is on disk 5 s after the change.
+    RecoverySchedule slow;
+    slow.Took(Ms(2000));
+    const RecoverySchedule::Clock::time_point t0{};
+    for (long t = 0; t < 2900; t += 100)
+        EXPECT_EQ(slow.Changed(t0 + Ms(t)).count(), std::min(1000L, 3000 - t)) << t;
 }
 
-TEST(RecoveryRecordTest, KeepsPageAndStateAcrossEncodeAndDecode) {
+TEST(RecoveryRecordTest, KeepsThePaneTextAndStateAcrossEncodeAndDecode) {
     const QString odd = QStringLiteral("50% %0A new\nline=\xE9t\xE9 \u20AC");
-    const struct {
-        TextEncoding encoding;
-        QString pane;
-        QByteArray bytes;
-    } cases[] = {
-        {TextEncoding::Windows1252, QStringLiteral("<P>caf\u00E9 \u20AC\n\n</P>\n"),
-         QByteArray("<P>caf\xE9 \x80\r\n\r\n</P>\r\n")},
-        {TextEncoding::Windows1252, QStringLiteral("\u4E2D"), QByteArray("&#20013;")},
-        {TextEncoding::Utf8, QStringLiteral("\u4E2D \u00E9\n"),
-         QByteArray("\xE4\xB8\xAD \xC3\xA9\r\n")},
-        {TextEncoding::Utf8, QString(), QByteArray()},
-        {TextEncoding::Utf16LE, QStringLiteral("\u4E2D\n"),
-         QByteArray("\xFF\xFE\x2D\x4E\r\0\n\0", 8)},
-        {TextEncoding::Utf16BE, QStringLiteral("\u4E2D\n"),
-         QByteArray("\xFE\xFF\x4E\x2D\0\r\0\n", 8)},
-    };
-    for (const auto& c : cases) {
+    // Whatever the page is saved as, the copy holds the pane's own text.
+    const QString panes[] = {QStringLiteral("<P>caf\u00E9 \u20AC \u03A9 \U0001F600\n\n</P>\n"),
+                             QStringLiteral("\u0081\u009D\u00A0&#937;\t"), QString()};
+    for (const QString& pane : panes) {
         RecoveryRecord r;
         r.Time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89), QTimeZone::utc());
-        r.State.Encoding = c.encoding;
+        r.State.Encoding = TextEncoding::Utf16BE;
         r.State.FileName = odd;
         r.State.Folder = QStringLiteral("/home/u/my pages");
         r.State.Caption = QStringLiteral("x ") + odd;
-        r.Page = PageBytes(QString(c.pane).replace('\n', QStringLiteral("\r\n")), c.encoding);
-        EXPECT_EQ(r.Page, c.bytes);
+        r.Text = RecordText(QString(pane).replace('\n', QChar::ParagraphSeparator));
         const auto back = RecoveryRecord::Decode(r.Encode());
-        ASSERT_TRUE(back) << c.bytes.toStdString();
+        ASSERT_TRUE(back) << pane.toStdString();
         EXPECT_EQ(back->Time, r.Time);
-        EXPECT_EQ(back->State.Encoding, c.encoding);
+        EXPECT_EQ(back->State.Encoding, r.State.Encoding);
         EXPECT_EQ(back->State.FileName, odd);
         EXPECT_EQ(back->State.Folder, r.State.Folder);
         EXPECT_EQ(back->State.Caption, r.State.Caption);
-        EXPECT_EQ(back->Page, c.bytes);
-        if (!c.pane.contains(QChar(0x4E2D)) || c.encoding != TextEncoding::Windows1252) {
-            EXPECT_EQ(PaneFromPageBytes(back->Page, c.encoding), c.pane);
-        }
+        EXPECT_EQ(back->PaneText(), pane);
     }
+    // A copy an earlier version wrote holds the page as saved; it still comes back.
+    const auto v1 =
+        RecoveryRecord::Decode("scrivlet recovery 1\ntime=2026-03-04T05:06:07.089Z\n"
+                               "encoding=windows-1252\nlength=13\n\n<P>caf\xE9\r\n</P>");
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->PaneText(), QStringLiteral("<P>caf\u00E9\n</P>"));
 }
 
 TEST(RecoveryRecordTest, RefusesWhatIsNoCompleteRecord) {
     RecoveryRecord r;
     r.Time = QDateTime::currentDateTimeUtc();
-    r.Page = "<P>page</P>\r\n\r\n";
+    r.Text = "<P>page</P>\n\n";
     const QByteArray good = r.Encode();
     ASSERT_TRUE(RecoveryRecord::Decode(good));
     QByteArray badEncoding = good;
@@ -165,11 +164,11 @@ TEST(TextSnapshotTest, CopyTakenInSlicesIsTheTextAtItsEnd) {
             text += QStringLiteral("line %1 \u00e9\u00a0x\n").arg(i);
         doc.setPlainText(text);
         TextSnapshot snapshot(7);
-        std::optional<QString> copy;
-        QString expected;
-        snapshot.Start(&doc, [&](const QString* t) {
-            copy = t ? *t : QStringLiteral("lost");
-            expected = doc.toRawText();
+        std::optional<QByteArray> copy;
+        QByteArray expected;
+        snapshot.Start(&doc, [&](const QList<QByteArray>* t) {
+            copy = t ? t->join() : QByteArray("lost");
+            expected = RecordText(doc.toRawText());
         });
         for (const Edit& e : c.edits) {
             QApplication::processEvents();
@@ -188,12 +187,57 @@ TEST(TextSnapshotTest, CopyTakenInSlicesIsTheTextAtItsEnd) {
     }
 }
 
+TEST(TextSnapshotTest, ALaterCopyReadsOnlyWhatWasEditedSince) {
+    QTextDocument doc;
+    doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("<P>line %1 of the page</P>\n").arg(i);
+    doc.setPlainText(text);
+    const qsizetype slice = 4096;
+    TextSnapshot snapshot(slice);
+    const auto copy = [&] {
+        std::optional<QByteArray> got;
+        snapshot.Start(&doc, [&](const QList<QByteArray>* t) { got = t ? t->join() : "lost"; });
+        while (!got)
+            QApplication::processEvents();
+        return *got;
+    };
+    EXPECT_EQ(copy(), RecordText(doc.toRawText()));
+    const qint64 whole = snapshot.CharsCopied();
+    // Typing in the middle, a line break, a removal across the pieces' edges, text at the end.
+    QTextCursor c(&doc);
+    c.setPosition(doc.characterCount() / 2);
+    c.insertText("typed");
+    c.insertText("\n");
+    c.setPosition(doc.characterCount() / 3);
+    c.setPosition(doc.characterCount() / 3 + 3 * slice, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.movePosition(QTextCursor::End);
+    c.insertText("end");
+    EXPECT_EQ(copy(), RecordText(doc.toRawText()));
+    EXPECT_LT(snapshot.CharsCopied() - whole, 8 * slice);
+    EXPECT_GE(whole, doc.characterCount() - 10);
+
+    // Steady typing in the middle, a key between any two slices, still lets a copy finish.
+    snapshot.Reset();
+    std::optional<QByteArray> got;
+    snapshot.Start(&doc, [&](const QList<QByteArray>* t) { got = t ? t->join() : "lost"; });
+    for (int key = 0; key < 2000 && !got; ++key) {
+        c.setPosition(doc.characterCount() / 2);
+        c.insertText("k");
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(got) << "no copy while typing";
+    EXPECT_EQ(*got, RecordText(doc.toRawText()));
+}
+
 TEST(TextSnapshotTest, ADocumentThatGoesAwayEndsTheCopyEmptyHanded) {
     auto doc = std::make_unique<QTextDocument>(QStringLiteral("a\nb\nc\nd\ne\nf"));
     TextSnapshot snapshot(1);
     int calls = 0;
-    const QString* result = reinterpret_cast<const QString*>(1);
-    snapshot.Start(doc.get(), [&](const QString* t) {
+    const QList<QByteArray>* result = reinterpret_cast<const QList<QByteArray>*>(1);
+    snapshot.Start(doc.get(), [&](const QList<QByteArray>* t) {
         ++calls;
         result = t;
     });
@@ -208,7 +252,7 @@ TEST(RecoveryWriteTest, AWriteCutShortKeepsTheLastCopy) {
     QTemporaryDir dir;
     const QString path = dir.filePath("page-1.rec");
     const QDateTime time = QDateTime::currentDateTimeUtc();
-    ASSERT_EQ(WriteRecoveryCopy(path, "old page", {}, time), "");
+    ASSERT_EQ(WriteRecoveryCopy(path, {"old ", "page"}, {}, time), "");
     // A full disk, stood in for by a file-size limit; pages below and above the write buffer.
     for (const qsizetype size : {3000, 100000}) {
         IgnoreFileSizeSignal();
@@ -217,14 +261,14 @@ TEST(RecoveryWriteTest, AWriteCutShortKeepsTheLastCopy) {
         rlimit tiny = old;
         tiny.rlim_cur = 2048;
         setrlimit(RLIMIT_FSIZE, &tiny);
-        const QString error = WriteRecoveryCopy(path, QString(size, 'x'), {}, time);
+        const QString error = WriteRecoveryCopy(path, {QByteArray(size, 'x')}, {}, time);
         setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_NE(error, "") << size;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const auto r = RecoveryRecord::Decode(f.readAll());
         ASSERT_TRUE(r) << size;
-        EXPECT_EQ(r->Page, "old page");
+        EXPECT_EQ(r->Text, "old page");
     }
 }
 
@@ -235,8 +279,7 @@ protected:
         files.RecoveryFolder = Folder;
         auto form = std::make_unique<TForm1>(files, arguments, Desk);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!arguments.isEmpty())
-            Start(*form); // the command-line file loads once the window shows
+        Start(*form); // the recovered page and the command-line file come once it shows
         return form;
     }
 
@@ -265,8 +308,7 @@ protected:
             if (!f.open(QIODevice::ReadOnly))
                 continue;
             const auto r = RecoveryRecord::Decode(f.readAll());
-            pages << (r ? PaneFromPageBytes(r->Page, r->State.Encoding)
-                        : QStringLiteral("damaged"));
+            pages << (r ? r->PaneText() : QStringLiteral("damaged"));
         }
         pages.sort();
         return pages;
@@ -283,39 +325,64 @@ protected:
     QString Folder = Path("recovery");
 };
 
-TEST_F(RecoveryTest, PageOfAWindowThatDidNotEndComesBackOnYes) {
+TEST_F(RecoveryTest, PageOfAWindowThatDidNotEndComesBackOnYesAsItWas) {
     WriteBytes("page.html", "<P>caf\xC3\xA9</P>\n");
-    auto form = Window();
-    form->WMDropFiles(Path("page.html"));
-    const QString title = form->windowTitle();
-    Type(*form, "\nmore \u4E2D");
-    const QString page = form->output->toPlainText();
-    ASSERT_TRUE(WaitForCopy(page));
-    const QFileInfo copy(QDir(Folder).filePath("page-1.rec"));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    EXPECT_EQ(copy.permissions() & others, QFile::Permissions());
-    EXPECT_TRUE(copy.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
-    form.reset(); // no close: as if the program had been killed
+    // Text the page's encoding cannot hold comes back as typed, not as a reference.
+    const struct {
+        const char* what;
+        bool dropPage; // else a converted page
+        QString typed;
+        TextEncoding encoding;
+    } cases[] = {
+        {"a UTF-8 page", true, "\nmore \u4E2D", TextEncoding::Utf8},
+        {"a converted page, Omega typed", false, "\n\u03A9 &#937; \u0081",
+         TextEncoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk = std::make_shared<ScriptedDesktop>();
+        auto form = Window();
+        if (c.dropPage) {
+            form->WMDropFiles(Path("page.html"));
+        } else {
+            form->input->setPlainText("Title\nbody");
+            form->Button1Click();
+        }
+        const QString title = form->windowTitle();
+        Type(*form, c.typed);
+        const QString page = form->output->toPlainText();
+        ASSERT_TRUE(WaitForCopy(page));
+        const QFileInfo copy(QDir(Folder).filePath("page-1.rec"));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(copy.permissions() & others, QFile::Permissions());
+        EXPECT_TRUE(copy.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        const QString saveName = form->Page.FileName;
+        form.reset(); // no close: as if the program had been killed
 
-    Desk->AskAnswers = {true};
-    auto again = Window();
-    ASSERT_EQ(Desk->Asked.size(), 1);
-    EXPECT_TRUE(Desk->Asked[0].startsWith("Restore the unsaved page from "));
-    EXPECT_TRUE(Desk->Asked[0].endsWith("?"));
-    EXPECT_EQ(again->output->toPlainText(), page);
-    EXPECT_TRUE(again->output->document()->isModified());
-    EXPECT_TRUE(ResultButtonsEnabled(*again));
-    EXPECT_EQ(again->Page.Encoding, TextEncoding::Utf8);
-    EXPECT_EQ(again->Page.FileName, Path("page.html"));
-    EXPECT_EQ(again->windowTitle(), title);
+        Desk->AskAnswers = {true};
+        auto again = Window();
+        ASSERT_EQ(Desk->Asked.size(), 1);
+        EXPECT_TRUE(Desk->Asked[0].startsWith("Restore the unsaved page from "));
+        EXPECT_TRUE(Desk->Asked[0].endsWith("?"));
+        EXPECT_EQ(Desk->AskedOverShownWindow, QList<bool>{true});
+        EXPECT_EQ(again->output->toPlainText(), page);
+        EXPECT_TRUE(again->output->document()->isModified());
+        EXPECT_TRUE(ResultButtonsEnabled(*again));
+        EXPECT_EQ(again->Page.Encoding, c.encoding);
+        EXPECT_EQ(again->Page.FileName, saveName);
+        EXPECT_EQ(again->windowTitle(), title);
 
-    // The taken copy is this window's now: no other start is offered it.
-    auto other = Window();
-    EXPECT_EQ(Desk->Asked.size(), 1);
-    // And the restored page goes on being kept.
-    Type(*again, "!");
-    EXPECT_TRUE(WaitForCopy(page + "!"));
+        // The taken copy is this window's now: no other start is offered it.
+        auto other = Window();
+        EXPECT_EQ(Desk->Asked.size(), 1);
+        // And the restored page goes on being kept.
+        Type(*again, "!");
+        EXPECT_TRUE(WaitForCopy(page + "!"));
+        Desk->AskAnswers = {false};
+        again->close();
+        EXPECT_TRUE(WaitFor([&] { return Copies().isEmpty(); }));
+    }
 }
 
 TEST_F(RecoveryTest, NoDeletesTheCopyAndACommandLineFileStillLoads) {
@@ -335,22 +402,170 @@ TEST_F(RecoveryTest, NoDeletesTheCopyAndACommandLineFileStillLoads) {
     EXPECT_EQ(Desk->Asked.size(), 1);
 }
 
-TEST_F(RecoveryTest, ACommandLineFileDoesNotSwallowARestoredPage) {
+TEST_F(RecoveryTest, ACommandLineFileDoesNotReplaceARestoredPageUnasked) {
     WriteBytes("arg.htm", "<P>argument</P>");
-    auto form = Window();
-    Type(*form, "kept");
-    ASSERT_TRUE(WaitForCopy("kept"));
-    form.reset();
+    WriteBytes("arg.txt", "Notes\nline");
+    const struct {
+        const char* what;
+        const char* argument;
+        std::deque<bool> answers; // restore, then replace it
+        const char* page;
+        const char* source;
+        QStringList leftForLater; // copies the next start is offered
+    } cases[] = {
+        {"a text waits in the source pane", "arg.txt", {true}, "kept", "Notes\nline", {}},
+        {"a page, No: the restored page stays", "arg.htm", {true, false}, "kept", "", {}},
+        {"a page, Yes: it replaces the page, whose copy waits",
+         "arg.htm",
+         {true, true},
+         "<P>argument</P>",
+         "",
+         {"kept"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk = std::make_shared<ScriptedDesktop>();
+        auto form = Window();
+        Type(*form, "kept");
+        ASSERT_TRUE(WaitForCopy("kept"));
+        form.reset();
 
-    Desk->AskAnswers = {true};
-    auto again = Window({Path("arg.htm")});
-    EXPECT_EQ(again->output->toPlainText(), "<P>argument</P>");
-    // The argument replaced the page at once; its copy waits for the next start.
-    EXPECT_EQ(Copies(), QStringList{"kept"});
-    Desk->AskAnswers = {true};
-    auto third = Window();
-    EXPECT_EQ(Desk->Asked.size(), 2);
-    EXPECT_EQ(third->output->toPlainText(), "kept");
+        Desk->AskAnswers = c.answers;
+        auto again = Window({Path(c.argument)});
+        EXPECT_EQ(Desk->Asked.size(), c.answers.size());
+        EXPECT_EQ(again->output->toPlainText(), c.page);
+        EXPECT_EQ(again->input->toPlainText(), c.source);
+        EXPECT_TRUE(Desk->Informed.isEmpty() || c.answers.back())
+            << "told the file became the page";
+        // The window's own page goes on being kept; a replaced one waits for the next start.
+        again->output->document()->setModified(false);
+        EXPECT_TRUE(WaitFor([&] { return Copies() == c.leftForLater; }));
+        again.reset();
+        Desk->AskAnswers = {false};
+        auto third = Window();
+        EXPECT_EQ(Desk->Asked.size(), c.answers.size() + c.leftForLater.size());
+    }
+}
+
+TEST_F(RecoveryTest, ACancelledSaveKeepsThePageUnsavedAndItsCopy) {
+    const struct {
+        const char* what;
+        std::function<void(TForm1&)> act;
+        bool closed;
+    } cases[] = {
+        {"Save Result, then Cancel", [](TForm1& f) { f.SaveBClick(); }, false},
+        {"Yes at the close question, then Cancel",
+         [this](TForm1& f) {
+             Desk->AskAnswers = {true};
+             EXPECT_FALSE(f.close());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk = std::make_shared<ScriptedDesktop>();
+        auto form = Window();
+        Type(*form, "page");
+        ASSERT_TRUE(WaitForCopy("page"));
+        c.act(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->output->document()->isModified());
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(Copies(), QStringList{"page"});
+        // The next close asks again.
+        Desk->AskAnswers = {false};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(Desk->Asked.constLast(), "Save, then Exit?");
+        EXPECT_TRUE(WaitFor([&] { return Copies().isEmpty(); }));
+    }
+}
+
+TEST_F(RecoveryTest, DamagedCopiesAreToldOnceAndMovedAside) {
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    QByteArray random(4000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    RecoveryRecord good;
+    good.Time = QDateTime::currentDateTimeUtc();
+    good.Text = "a good page";
+    const auto put = [&](int slot, const QByteArray& bytes) {
+        WriteBytes(QStringLiteral("recovery/page-%1.rec").arg(slot), bytes);
+    };
+    put(1, random);
+    put(2, good.Encode().chopped(3)); // cut short
+    ASSERT_EQ(mkfifo(QFile::encodeName(QDir(Folder).filePath("page-3.rec")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path("nowhere"), QDir(Folder).filePath("page-4.rec")));
+    // Hundreds of them must not keep a new copy from being written.
+    for (int slot = 5; slot <= 1200; ++slot)
+        put(slot, "x");
+
+    auto form = Window();
+    ASSERT_EQ(Desk->Warned.size(), 1);
+    EXPECT_TRUE(Desk->Warned[0].startsWith("A recovery copy could not be read: "));
+    for (const char* name : {"page-1.rec", "page-2.rec", "page-3.rec", "and 1197 more"})
+        EXPECT_TRUE(Desk->Warned[0].contains(name)) << name;
+    EXPECT_LT(Desk->Warned[0].size(), 1000);
+    EXPECT_TRUE(Desk->Asked.isEmpty());
+    for (const char* name : {"page-1.rec", "page-2.rec", "page-4.rec"}) {
+        EXPECT_FALSE(QFileInfo(QDir(Folder).filePath(name)).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(QDir(Folder).filePath(name))) << name;
+        EXPECT_TRUE(QFileInfo(QDir(Folder).filePath(QString(name) + ".damaged")).isSymLink() ||
+                    QFileInfo::exists(QDir(Folder).filePath(QString(name) + ".damaged")))
+            << name;
+    }
+    EXPECT_EQ(ReadBytes("recovery/page-1.rec.damaged"), random);
+    Type(*form, "new page");
+    EXPECT_TRUE(WaitForCopy("new page"));
+    EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+    form->output->document()->setModified(false);
+    EXPECT_TRUE(WaitFor([&] { return Copies().isEmpty(); }));
+
+    form.reset();
+    auto again = Window();
+    EXPECT_EQ(Desk->Warned.size(), 1) << "told again";
+    EXPECT_TRUE(Desk->Asked.isEmpty());
+}
+
+TEST_F(RecoveryTest, ALinkPlantedInTheFolderIsNeverFollowed) {
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    // One planted before the window starts, one in the slot the window already writes to.
+    ASSERT_TRUE(QFile::link(Path("target-before"), QDir(Folder).filePath("page-1.rec")));
+    auto form = Window();
+    Type(*form, "first");
+    ASSERT_TRUE(WaitForCopy("first"));
+    // The link at the start was moved aside as a damaged copy, its slot taken.
+    EXPECT_TRUE(QFileInfo(QDir(Folder).filePath("page-1.rec.damaged")).isSymLink());
+    const QString slot = QDir(Folder).filePath("page-1.rec");
+    ASSERT_TRUE(QFileInfo(slot).isFile() && !QFileInfo(slot).isSymLink());
+    QFile::remove(slot);
+    ASSERT_TRUE(QFile::link(Path("target-after"), slot));
+    Type(*form, " second");
+    ASSERT_TRUE(WaitForCopy("first second"));
+    EXPECT_FALSE(QFileInfo(slot).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Path("target-before")));
+    EXPECT_FALSE(QFileInfo::exists(Path("target-after")));
+
+    // A folder reached through a link is not taken for the copies; the user's own folder that
+    // others could write in is closed to them first.
+    form.reset();
+    const QString shared = Path("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(shared, Path("linked")));
+    Folder = Path("linked");
+    auto linked = Window();
+    Type(*linked, "private");
+    ASSERT_TRUE(WaitFor([&] { return !linked->output->toolTip().isEmpty(); }));
+    EXPECT_TRUE(linked->output->toolTip().contains("not the user's alone"))
+        << linked->output->toolTip().toStdString();
+    EXPECT_EQ(QDir(shared).entryList({"page-*"}), QStringList());
+    Folder = shared;
+    auto own = Window();
+    Type(*own, "private");
+    ASSERT_TRUE(WaitForCopy("private"));
+    EXPECT_EQ(QFileInfo(shared).permissions() & (QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 TEST_F(RecoveryTest, APageConvertedFromACommandLineFileIsCopiedFromItsFirstEdit) {

@@ -18,7 +18,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace scrivlet::testing {
 namespace {
@@ -162,7 +165,7 @@ TEST_F(MainWindowTest, AbsurdOrLostPlacesAreMendedAndWrittenBackAsTheyAre) {
 
 TEST_F(MainWindowTest, DamagedSettingsAreRewrittenWithoutComplaint) {
     const QByteArray damaged[] = {QByteArray("\x00\xFF\xFE[[[=\n\x01", 8), QByteArray(300, '\0'),
-                                  QByteArray("[window\nleft=\x00\x00=\xC3\n[[dir]]\n", 29)};
+                                  QByteArray("[window\nleft=\x00\x00=\xC3\n[[dir]]\n", 26)};
     for (const QByteArray& bytes : damaged) {
         WriteBytes("scrivlet.ini", bytes);
         auto form = MakeWindow();
@@ -173,6 +176,131 @@ TEST_F(MainWindowTest, DamagedSettingsAreRewrittenWithoutComplaint) {
         EXPECT_EQ(written.value("window/left").toInt(), 60);
         EXPECT_EQ(written.value("window/top").toInt(), 70);
         EXPECT_EQ(written.status(), QSettings::NoError);
+    }
+}
+
+TEST_F(MainWindowTest, SettingsThatAreNoRegularFileAreNeitherReadNorReplaced) {
+    WriteBytes("other.ini", "[window]\nleft=5\ntop=6\n");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a FIFO", [this] { ASSERT_EQ(mkfifo(QFile::encodeName(Path("scrivlet.ini")), 0600), 0); }},
+        {"a link to another file",
+         [this] { ASSERT_TRUE(QFile::link(Path("other.ini"), Path("scrivlet.ini"))); }},
+        {"a folder", [this] { ASSERT_TRUE(QDir().mkdir(Path("scrivlet.ini"))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const QFileInfo before(Path("scrivlet.ini"));
+        auto form = MakeWindow(); // a FIFO would hold it here for ever
+        EXPECT_EQ(form->pos(), QPoint(37, 574));
+        form->move(60, 70);
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Desk->Errors.isEmpty());
+        const QFileInfo after(Path("scrivlet.ini"));
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(ReadBytes("other.ini"), "[window]\nleft=5\ntop=6\n");
+        QFile::remove(Path("scrivlet.ini"));
+        QDir().rmdir(Path("scrivlet.ini"));
+    }
+}
+
+TEST_F(MainWindowTest, AnOversizedSettingsFileIsIgnoredAndOnlyOurKeysAreWritten) {
+    QByteArray unknown = "[window]\nleft=5\n[junk]\n";
+    for (int i = 0; unknown.size() <= 2 * 1024 * 1024; ++i)
+        unknown += "key" + QByteArray::number(i) + "=some value of no use\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QPoint shownAt;
+    } cases[] = {
+        {"over the size", unknown, {37, 574}},
+        {"small, with unknown keys", "[window]\nleft=5\n[junk]\nkey=1\n", {5, 574}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("scrivlet.ini", c.bytes);
+        auto form = MakeWindow();
+        EXPECT_EQ(form->pos(), c.shownAt);
+        EXPECT_TRUE(form->close());
+        const QByteArray written = ReadBytes("scrivlet.ini");
+        EXPECT_LT(written.size(), 400);
+        EXPECT_FALSE(written.contains("key")) << written.toStdString();
+        EXPECT_TRUE(written.contains("left=")) << written.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, OwnFilesGoOnlyIntoFoldersOfTheUsersOwn) {
+    const QString own = Path("own"), shared = Path("shared"), group = Path("group");
+    for (const QString& f : {own, shared, group})
+        ASSERT_TRUE(QDir().mkdir(f));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(group).constData(), 0775), 0);
+    ASSERT_TRUE(QFile::link(own, Path("link")));
+    WriteBytes("file", "x");
+    const struct {
+        QString folder;
+        bool isPrivate;
+    } cases[] = {{own, true},           {shared, false},       {group, false},
+                 {Path("link"), false}, {Path("file"), false}, {Path("missing"), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPrivateFolder(c.folder), c.isPrivate) << c.folder.toStdString();
+    // Run from the tests' folder, which holds no build cache: the user's folders.
+    const AppFiles files = AppFiles::Default();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString& f : {files.Settings, files.PreviewPage})
+        EXPECT_FALSE(f.startsWith(programDir)) << f.toStdString();
+}
+
+TEST_F(MainWindowTest, PreviewNeverWritesThroughALink) {
+    WriteBytes("victim.txt", "another user's file");
+    ASSERT_TRUE(QFile::link(Path("victim.txt"), Path("temp.html")));
+    auto form = MakeWindow();
+    form->input->setPlainText("Title\nbody");
+    form->Button1Click();
+    form->PreviewClick();
+    EXPECT_TRUE(Desk->Errors.isEmpty());
+    EXPECT_EQ(ReadBytes("victim.txt"), "another user's file");
+    EXPECT_FALSE(QFileInfo(Path("temp.html")).isSymLink());
+    EXPECT_EQ(ReadBytes("temp.html").toStdString(), WebPageFor("Title\r\nbody"));
+    form->output->document()->setModified(false);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(QFileInfo::exists(Path("temp.html")));
+}
+
+TEST_F(MainWindowTest, AFolderForOwnFilesThatCannotBeMadeIsNamedWithItsReason) {
+    WriteBytes("blocker", "x");
+    ASSERT_TRUE(QDir().mkdir(Path("closed")));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("closed")).constData(), 0500), 0);
+    const struct {
+        const char* preview;
+        const char* folder; // the one named
+        int error;
+    } cases[] = {
+        {"blocker/data/temp.html", "blocker", ENOTDIR},
+        {"closed/data/temp.html", "closed/data", EACCES}, // root may write anywhere
+    };
+    for (const auto& c : cases) {
+        if (c.error == EACCES && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(c.preview);
+        Desk = std::make_shared<ScriptedDesktop>();
+        auto form = std::make_unique<TForm1>(
+            AppFiles{Path("scrivlet.ini"), Path(c.preview), Path("help.html")}, QStringList(),
+            Desk);
+        form->input->setPlainText("Title");
+        form->Button1Click();
+        form->PreviewClick();
+        ASSERT_EQ(Desk->Errors.size(), 1);
+        EXPECT_TRUE(Desk->Errors[0].contains(Path(c.folder) + ": " +
+                                             QString::fromLocal8Bit(std::strerror(c.error))))
+            << Desk->Errors[0].toStdString();
+        EXPECT_TRUE(Desk->Opened.isEmpty());
+        form->output->document()->setModified(false);
     }
 }
 
@@ -227,12 +355,13 @@ TEST_F(MainWindowTest, CloseQuestionPaths) {
         QString saveTo;
         bool closes;
         bool written;
+        int errors;
     } cases[] = {
-        {"unmodified asks nothing", false, {}, "", true, false},
-        {"no", true, {false}, "", true, false},
-        {"yes then cancel", true, {true}, "", true, false},
-        {"yes then save", true, {true}, "page.htm", true, true},
-        {"yes then unwritable", true, {true}, "nofolder/page.htm", false, false},
+        {"unmodified asks nothing", false, {}, "", true, false, 0},
+        {"no", true, {false}, "", true, false, 0},
+        {"yes then cancel keeps the window", true, {true}, "", false, false, 0},
+        {"yes then save", true, {true}, "page.htm", true, true, 0},
+        {"yes then unwritable", true, {true}, "nofolder/page.htm", false, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +383,8 @@ TEST_F(MainWindowTest, CloseQuestionPaths) {
         if (c.written) {
             EXPECT_EQ(ReadBytes("page.htm").toStdString(), WebPageFor("Title\r\nbody"));
         }
-        EXPECT_EQ(Desk->Errors.size(), c.closes ? 0 : 1);
+        EXPECT_EQ(Desk->Errors.size(), c.errors);
+        EXPECT_EQ(form->output->document()->isModified(), c.modified && !c.written);
     }
 }
 

@@ -188,11 +188,9 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     chmod a-w "$prefix/$bindir" "$root/usr/$bindir"
 fi
+# An installed program keeps its files in the user's folders, even where it could write beside
+# itself.
 per_user=yes
-if [ -z "$run_as" ] && [ -w "$prefix/$bindir" ]; then
-    per_user=no
-    echo "skipped: the per-user folders (the program's folder is writable here)"
-fi
 
 config=$home/.config
 data=$home/.local/share
@@ -282,11 +280,7 @@ close --exact --until-gone --key n "$title" ||
 wait_for_end
 [ "$status" -eq 0 ] || { show_log "$work/scrivlet.log"; fail "scrivlet exited with $status"; }
 
-if [ $per_user = yes ]; then
-    [ -f "$config/scrivlet/scrivlet.ini" ] || fail "no settings in the per-user folder"
-    [ ! -e "$prefix/$bindir/scrivlet.ini" ] || fail "settings were written beside the program"
-else
-    [ -f "$prefix/$bindir/scrivlet.ini" ] || fail "no settings beside the program"
-fi
+[ -f "$config/scrivlet/scrivlet.ini" ] || fail "no settings in the per-user folder"
+[ ! -e "$prefix/$bindir/scrivlet.ini" ] || fail "settings were written beside the program"
 [ -z "$(find "$prefix" "$home" -name temp.html)" ] || fail "the preview page was left behind"
 echo "ok: scrivlet loaded notes.txt under X and closed normally"

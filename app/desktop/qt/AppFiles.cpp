@@ -5,24 +5,59 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 namespace scrivlet {
 
-namespace {
-
-QString PerUserFile(QStandardPaths::StandardLocation where, const QString& name) {
-    const QString dir = QStandardPaths::writableLocation(where);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
+bool IsPrivateFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::geteuid())
+        return false;
+    return !(info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)) &&
+           info.isWritable();
 }
 
-} // namespace
+bool IsOwnFileUsable(const QString& path) {
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
+QString MakeFolderFor(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return {};
+    // Made one level at a time, so that the reason names the level that failed.
+    std::filesystem::path made;
+    for (const auto& part : std::filesystem::path(QFile::encodeName(folder).toStdString())) {
+        made /= part;
+        std::error_code ec;
+        if (std::filesystem::is_directory(made, ec))
+            continue;
+        if (std::filesystem::exists(std::filesystem::symlink_status(made, ec)))
+            ec = std::make_error_code(std::errc::not_a_directory);
+        else if (std::filesystem::create_directory(made, ec) || !ec)
+            continue;
+        return QStringLiteral("Cannot create the folder %1: %2")
+            .arg(QDir::toNativeSeparators(QFile::decodeName(made.c_str())),
+                 QString::fromLocal8Bit(ec.message()));
+    }
+    return {};
+}
 
 AppFiles AppFiles::Default() {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const bool besideProgram = QFileInfo(programDir.path()).isWritable();
+    // A build folder is known by CMake's cache beside the program.
+    const bool besideProgram =
+        QFileInfo::exists(programDir.filePath(QStringLiteral("CMakeCache.txt"))) &&
+        IsPrivateFolder(programDir.path());
     const auto ownFile = [&](QStandardPaths::StandardLocation perUser, const QString& name) {
-        return besideProgram ? programDir.filePath(name) : PerUserFile(perUser, name);
+        if (besideProgram)
+            return programDir.filePath(name);
+        const QString dir = QStandardPaths::writableLocation(perUser);
+        QDir().mkpath(dir); // a failure is told, with its reason, when a file is written there
+        return QDir(dir).filePath(name);
     };
 
     AppFiles files;

@@ -1,17 +1,24 @@
 // Reading and writing "scrivlet.ini" through QSettings' INI format.
 #include "app/desktop/qt/SettingsFile.h"
 
+#include "app/desktop/qt/AppFiles.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace scrivlet {
 
 namespace {
 
-const QString FileName = QStringLiteral("scrivlet.ini");
+// Ours holds six short values; anything much larger is not ours to read at every start.
+constexpr qint64 MaxSettingsSize = 1024 * 1024;
 
 int ReadInt(const QSettings& s, const QString& key, int fallback) {
     bool ok = false;
@@ -52,6 +59,9 @@ QString SettingsFile::StoredFolder(const QString& folder) {
 
 WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     WindowSettings out = defaults;
+    // QSettings would wait for ever on a FIFO and follow a link to another user's file.
+    if (!IsOwnFileUsable(Path) || QFileInfo(Path).size() > MaxSettingsSize)
+        return out;
     const QSettings s(Path, QSettings::IniFormat);
     if (s.status() != QSettings::NoError)
         return out;
@@ -70,31 +80,48 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
 
 bool SettingsFile::Write(const WindowSettings& settings) {
     Error.clear();
-    {
-        // An unreadable file gave the defaults and is written anew; left in place, its
-        // damage would be reported as a failed write, and copied into the new file.
-        QSettings old(Path, QSettings::IniFormat);
-        old.allKeys();
-        if (old.status() == QSettings::FormatError)
-            QFile::remove(Path);
-    }
-    QSettings s(Path, QSettings::IniFormat);
-    s.setValue(QStringLiteral("window/left"), settings.Geometry.x());
-    s.setValue(QStringLiteral("window/top"), settings.Geometry.y());
-    s.setValue(QStringLiteral("window/width"), settings.Geometry.width());
-    s.setValue(QStringLiteral("window/height"), settings.Geometry.height());
-    s.setValue(QStringLiteral("dir/open"), StoredFolder(settings.OpenFolder));
-    s.setValue(QStringLiteral("dir/save"), StoredFolder(settings.SaveFolder));
-    // Off is the default: a file that never had the option keeps the sections it had.
-    if (settings.AsciiSafePages)
-        s.setValue(QStringLiteral("page/asciisafe"), 1);
-    else
-        s.remove(QStringLiteral("page"));
-    s.sync();
-    if (s.status() == QSettings::NoError)
+    // A FIFO, a folder or a link in its place is left alone: it is not ours to replace.
+    if (!IsOwnFileUsable(Path))
         return true;
-    Error = WhyNotWritable(Path);
-    return false;
+    Error = MakeFolderFor(Path);
+    if (!Error.isEmpty())
+        return false;
+    // Written afresh beside it and then put in its place: keys of the old file are not carried
+    // over, and a link planted under the new name is replaced, never followed.
+    const QString fresh = Path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    {
+        QSettings s(fresh, QSettings::IniFormat);
+        s.setValue(QStringLiteral("window/left"), settings.Geometry.x());
+        s.setValue(QStringLiteral("window/top"), settings.Geometry.y());
+        s.setValue(QStringLiteral("window/width"), settings.Geometry.width());
+        s.setValue(QStringLiteral("window/height"), settings.Geometry.height());
+        s.setValue(QStringLiteral("dir/open"), StoredFolder(settings.OpenFolder));
+        s.setValue(QStringLiteral("dir/save"), StoredFolder(settings.SaveFolder));
+        // Off is the default: a file that never had the option gets no section for it.
+        if (settings.AsciiSafePages)
+            s.setValue(QStringLiteral("page/asciisafe"), 1);
+        // The live view keeps its own keys, which a run that never showed it leaves as they were.
+        if (QFileInfo(Path).size() <= MaxSettingsSize) {
+            const QSettings old(Path, QSettings::IniFormat);
+            for (const QString& key : old.allKeys())
+                if (key.startsWith(QStringLiteral("liveview/")))
+                    s.setValue(key, old.value(key));
+        }
+        s.sync();
+        if (s.status() != QSettings::NoError) {
+            Error = WhyNotWritable(fresh);
+            QFile::remove(fresh);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(Path).constData()) !=
+        0) {
+        Error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
 }
 
 } // namespace scrivlet

@@ -2,7 +2,7 @@
 // between events; encoding and writing run on a worker thread, one write at a time.
 #include "app/recovery/qt/RecoveryFile.h"
 
-#include "app/panes/qt/WholeFile.h"
+#include "app/desktop/qt/AppFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,11 @@
 #include <QLockFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace scrivlet {
@@ -20,21 +22,56 @@ namespace scrivlet {
 namespace {
 
 // A copy larger than any page the window loads is not ours.
-constexpr qint64 MaxCopySize = 512ll * 1024 * 1024;
+constexpr qint64 MaxCopySize = 1024ll * 1024 * 1024;
 constexpr int MaxSlots = 1000;
+
+// A name that is taken, even by a link that leads nowhere.
+bool Taken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 } // namespace
 
-QString WriteRecoveryCopy(const QString& path, QString rawText, const PageState& state,
-                          const QDateTime& time) {
-    rawText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+QString WriteRecoveryCopy(const QString& path, const QList<QByteArray>& text,
+                          const PageState& state, const QDateTime& time) {
+    // Never written through a link, wherever it points: the link goes, the copy takes its place.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return QStringLiteral("%1 is a link that cannot be removed")
+            .arg(QDir::toNativeSeparators(path));
     RecoveryRecord record;
     record.Time = time;
     record.State = state;
-    record.Page = PageBytes(rawText, state.Encoding);
-    rawText.clear();
-    const QByteArray bytes = record.Encode();
-    return WriteWholeFile(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qsizetype length = 0;
+    for (const QByteArray& piece : text)
+        length += piece.size();
+    QSaveFile file(path);
+    // Unbuffered: a write the disk cuts short is then seen by write(); from a buffer it would
+    // surface only in commit()'s flush, which QSaveFile does not check, and the cut copy
+    // would replace the last good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A write cut short is tried on until it fails, so that the reason is the system's.
+    const auto writeAll = [&file](const QByteArray& bytes) {
+        qint64 written = 0;
+        while (written < bytes.size()) {
+            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+            if (n <= 0)
+                return false;
+            written += n;
+        }
+        return true;
+    };
+    bool ok = writeAll(record.Head(length));
+    for (qsizetype i = 0; ok && i < text.size(); ++i)
+        ok = writeAll(text[i]);
+    if (!ok || !file.commit()) {
+        QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    return {};
 }
 
 RecoveryFile::RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<PageState()> state)
@@ -72,12 +109,13 @@ bool RecoveryFile::TryLock(int slot, QLockFile::LockError* error) {
     return true;
 }
 
-std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver() {
+std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver(QStringList* damaged) {
     if (FFolder.isEmpty() || FLock)
         return std::nullopt;
     static const QRegularExpression name(QStringLiteral("^page-([0-9]+)\\.rec$"));
     std::vector<int> found;
-    for (const QString& entry : QDir(FFolder).entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& entry : QDir(FFolder).entryList(QDir::AllEntries | QDir::System |
+                                                        QDir::Hidden | QDir::NoDotAndDotDot)) {
         const auto m = name.match(entry);
         if (m.hasMatch())
             found.push_back(m.captured(1).toInt());
@@ -86,14 +124,35 @@ std::optional<RecoveryRecord> RecoveryFile::TakeLeftOver() {
     for (int slot : found) {
         if (slot <= 0 || !TryLock(slot))
             continue;
-        QFile file(SlotPath(slot));
+        const QString path = SlotPath(slot);
+        QFile file(path);
+        const QFileInfo info(path);
         std::optional<RecoveryRecord> record;
-        if (QFileInfo(file).isFile() && file.size() <= MaxCopySize &&
-            file.open(QIODevice::ReadOnly))
-            record = RecoveryRecord::Decode(file.readAll());
+        QString reason;
+        if (info.isSymLink() || !info.isFile())
+            reason = QStringLiteral("it is not a regular file");
+        else if (info.size() > MaxCopySize)
+            reason = QStringLiteral("it is larger than any page");
+        else if (!file.open(QIODevice::ReadOnly))
+            reason = file.errorString();
+        else if (!(record = RecoveryRecord::Decode(file.readAll())))
+            reason = QStringLiteral("it is damaged or cut short");
         if (record)
             return record;
-        LeaveForLater();
+        // Kept under another name for whoever wants to look at it, and never offered again.
+        QString aside = path + QStringLiteral(".damaged");
+        for (int n = 2; Taken(aside); ++n)
+            aside = path + QStringLiteral(".damaged-%1").arg(n);
+        if (damaged) {
+            *damaged << (QFile::rename(path, aside)
+                             ? QStringLiteral("%1 (%2; kept as %3)")
+                                   .arg(QDir::toNativeSeparators(path), reason,
+                                        QDir::toNativeSeparators(aside))
+                             : QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path),
+                                                             reason));
+        }
+        FLock.reset();
+        FSlot = 0;
     }
     return std::nullopt;
 }
@@ -105,18 +164,25 @@ void RecoveryFile::LeaveForLater() {
 }
 
 bool RecoveryFile::ClaimFreeSlot(QString& error) {
-    if (!QFileInfo(FFolder).isDir()) {
-        if (!QDir().mkpath(FFolder)) {
-            error = QStringLiteral("cannot create the folder %1")
-                        .arg(QDir::toNativeSeparators(FFolder));
-            return false;
-        }
-        // Pages may be private: the folder is the user's alone.
+    const QString made = MakeFolderFor(SlotPath(1));
+    if (!made.isEmpty()) {
+        error = made;
+        return false;
+    }
+    // Pages may be private: the folder is the user's alone, and no one else's links lie in it.
+    const QFileInfo folder(FFolder);
+    if (!folder.isSymLink() && folder.ownerId() == ::geteuid())
         QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner);
+    if (!IsPrivateFolder(FFolder)) {
+        error = QStringLiteral("the folder %1 is not the user's alone")
+                    .arg(QDir::toNativeSeparators(FFolder));
+        return false;
     }
-    for (int slot = 1; slot <= MaxSlots; ++slot) {
-        if (QFileInfo::exists(SlotPath(slot)))
+    // Copies left for later or kept aside take their slots; the rest of the range stays free.
+    const int lastSlot = static_cast<int>(QDir(FFolder).count()) + MaxSlots;
+    for (int slot = 1; slot <= lastSlot; ++slot) {
+        if (Taken(SlotPath(slot)))
             continue; // another window's, or one left for a later start
         QLockFile::LockError lockError = QLockFile::NoError;
         if (!TryLock(slot, &lockError)) {
@@ -127,7 +193,7 @@ bool RecoveryFile::ClaimFreeSlot(QString& error) {
             }
             continue;
         }
-        if (QFileInfo::exists(SlotPath(slot))) {
+        if (Taken(SlotPath(slot))) {
             LeaveForLater();
             continue;
         }
@@ -153,8 +219,17 @@ void RecoveryFile::Changed() {
         }
         return;
     }
+    if (!FWasModified) {
+        // Until a write has been timed, guessed from the page's size.
+        constexpr qint64 CharsPerMs = 20000;
+        FSchedule.Took(RecoverySchedule::Ms(FPane->document()->characterCount() / CharsPerMs));
+    }
     FWasModified = true;
     FTimer.start(FSchedule.Changed(RecoverySchedule::Clock::now()));
+    // The copy is brought up to date between keystrokes already, so that the write, when it
+    // is due, has little left to take from the pane.
+    if (!FWriting && !FSnapshot.Running())
+        FSnapshot.Start(FPane->document(), [](const QList<QByteArray>*) {});
 }
 
 void RecoveryFile::WriteDue() {
@@ -175,29 +250,34 @@ void RecoveryFile::WriteDue() {
         }
     }
     FWriting = true;
+    FWriteStarted = RecoverySchedule::Clock::now();
     const unsigned generation = FGeneration;
     const QString path = SlotPath(FSlot);
     const QDateTime time = QDateTime::currentDateTimeUtc();
-    FSnapshot.Start(FPane->document(), [this, generation, path, time](const QString* text) {
-        if (!text) { // the pane's document was replaced: start over with the new one
-            FWriting = false;
-            FTimer.start(0);
-            return;
-        }
-        FWrite = std::async(std::launch::async, [this, generation, path, time, text = *text,
-                                                 state = FState()]() mutable {
-            const QString error = WriteRecoveryCopy(path, std::move(text), state, time);
-            QMetaObject::invokeMethod(
-                this, [this, generation, error] { WriteDone(generation, error); },
-                Qt::QueuedConnection);
+    FSnapshot.Start(
+        FPane->document(), [this, generation, path, time](const QList<QByteArray>* text) {
+            if (!text) { // the pane's document went away: start over with the new one
+                FWriting = false;
+                FTimer.start(0);
+                return;
+            }
+            FWrite = std::async(std::launch::async, [this, generation, path, time, text = *text,
+                                                     state = FState()]() mutable {
+                const QString error = WriteRecoveryCopy(path, text, state, time);
+                QMetaObject::invokeMethod(
+                    this, [this, generation, error] { WriteDone(generation, error); },
+                    Qt::QueuedConnection);
+            });
         });
-    });
 }
 
 void RecoveryFile::WriteDone(unsigned generation, const QString& error) {
     if (generation != FGeneration)
         return;
     FWriting = false;
+    if (error.isEmpty())
+        FSchedule.Took(std::chrono::duration_cast<RecoverySchedule::Ms>(
+            RecoverySchedule::Clock::now() - FWriteStarted));
     if (!error.isEmpty()) {
         Failed(error);
     } else if (FFailureShown) {
@@ -236,7 +316,7 @@ void RecoveryFile::Discard() {
         return;
     ++FGeneration;
     FTimer.stop();
-    FSnapshot.Cancel();
+    FSnapshot.Reset(); // the copy's memory is let go too
     WaitForWrite();
     FWriting = false;
     FAgain = false;

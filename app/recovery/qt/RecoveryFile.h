@@ -8,10 +8,12 @@
 #include "app/recovery/qt/RecoveryRecord.h"
 #include "app/recovery/qt/TextSnapshot.h"
 
+#include <QList>
 #include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <future>
@@ -22,10 +24,10 @@ class QPlainTextEdit;
 
 namespace scrivlet {
 
-// Writes a copy of a pane's raw text (QTextDocument::toRawText) with the state; the reason
-// when it cannot be written. Safe on any thread.
-QString WriteRecoveryCopy(const QString& path, QString rawText, const PageState& state,
-                          const QDateTime& time);
+// Writes a copy of a pane's text (RecordText, in pieces) with the state; the reason when it
+// cannot be written. Safe on any thread.
+QString WriteRecoveryCopy(const QString& path, const QList<QByteArray>& text,
+                          const PageState& state, const QDateTime& time);
 
 class RecoveryFile : public QObject {
     Q_OBJECT
@@ -35,8 +37,9 @@ public:
     ~RecoveryFile() override; // keeps the copy: only Discard removes it
 
     // A copy left by a window that no longer runs; this window takes its place (and its lock).
-    // Damaged copies are left alone. Empty when there is none.
-    std::optional<RecoveryRecord> TakeLeftOver();
+    // Empty when there is none. A copy that cannot be read is moved aside, never offered again,
+    // and named in `damaged` with the reason.
+    std::optional<RecoveryRecord> TakeLeftOver(QStringList* damaged = nullptr);
     // Leaves the copy taken for a later start; this window's own copies go elsewhere.
     void LeaveForLater();
     // Removes this window's copy: the page was saved or given up.
@@ -63,6 +66,7 @@ private:
     int FSlot = 0;
     std::future<void> FWrite;
     bool FWriting = false;
+    RecoverySchedule::Clock::time_point FWriteStarted{};
     bool FAgain = false;
     unsigned FGeneration = 0;
     bool FWasModified = false;

@@ -1,5 +1,5 @@
 // A short text head (one "key=value" a line, values percent-encoded), an empty line, then the
-// page's bytes, whose length the head states so that a copy cut short is never offered.
+// pane's text, whose length the head states so that a copy cut short is never offered.
 #include "app/recovery/qt/RecoveryRecord.h"
 
 #include "app/panes/qt/PaneCodec.h"
@@ -11,7 +11,9 @@ namespace scrivlet {
 
 namespace {
 
-const QByteArray Magic = QByteArrayLiteral("scrivlet recovery 1");
+// Version 1 held the page as it would be saved, which loses what that encoding cannot hold.
+const QByteArray Magic = QByteArrayLiteral("scrivlet recovery 2");
+const QByteArray MagicV1 = QByteArrayLiteral("scrivlet recovery 1");
 
 // Switches without a default: a new encoding is a compiler warning here until it is handled.
 QByteArray EncodingName(TextEncoding e) {
@@ -48,18 +50,36 @@ QByteArray Field(const char* key, const QString& value) {
     return Field(key, QUrl::toPercentEncoding(value));
 }
 
+// A version 1 copy's page, back as pane text.
+QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        QString text = QString::fromUtf8(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return text;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return PaneFromFileBytes(bytes);
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return PaneFromBytes(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 } // namespace
 
-QByteArray RecoveryRecord::Encode() const {
+QByteArray RecoveryRecord::Head(qsizetype textLength) const {
     QByteArray head = Magic + '\n';
     head += Field("time", Time.toUTC().toString(Qt::ISODateWithMs).toLatin1());
     head += Field("encoding", EncodingName(State.Encoding));
     head += Field("file", State.FileName);
     head += Field("folder", State.Folder);
     head += Field("title", State.Caption);
-    head += Field("length", QByteArray::number(Page.size()));
+    head += Field("length", QByteArray::number(textLength));
     head += '\n';
-    return head + Page;
+    return head;
 }
 
 std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
@@ -67,7 +87,7 @@ std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
     if (end < 0)
         return std::nullopt;
     const QList<QByteArray> lines = bytes.left(end).split('\n');
-    if (lines.isEmpty() || lines.constFirst() != Magic)
+    if (lines.isEmpty() || (lines.constFirst() != Magic && lines.constFirst() != MagicV1))
         return std::nullopt;
     RecoveryRecord r;
     qsizetype length = -1;
@@ -103,29 +123,15 @@ std::optional<RecoveryRecord> RecoveryRecord::Decode(const QByteArray& bytes) {
     }
     if (!r.Time.isValid() || !haveEncoding || length < 0 || bytes.size() - (end + 2) != length)
         return std::nullopt;
-    r.Page = bytes.mid(end + 2);
+    r.Text = bytes.mid(end + 2);
+    if (lines.constFirst() == MagicV1)
+        r.Text = RecordText(PaneFromPageBytes(r.Text, r.State.Encoding));
     return r;
 }
 
-QByteArray PageBytes(const QString& paneText, TextEncoding encoding) {
-    return FileBytesFromPane(paneText, encoding);
-}
-
-QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8: {
-        QString text = QString::fromUtf8(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        return text;
-    }
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return PaneFromFileBytes(bytes);
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return PaneFromBytes(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+QByteArray RecordText(QString rawText) {
+    rawText.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return rawText.toUtf8();
 }
 
 } // namespace scrivlet

@@ -1,5 +1,5 @@
-// The content of a recovery file: the page's bytes as they would be saved, and what the window
-// needs to take the page up again.
+// The content of a recovery file: the pane's text exactly as it was, and what the window needs
+// to take the page up again.
 #pragma once
 
 #include "app/files/FileText.h"
@@ -15,15 +15,18 @@ namespace scrivlet {
 struct RecoveryRecord {
     QDateTime Time;  // when the copy was written
     PageState State; // what the window knew of the page
-    QByteArray Page; // in State.Encoding, CR LF line breaks
+    QByteArray Text; // the pane's text in UTF-8, "\n" between its lines
 
-    QByteArray Encode() const;
+    // The head alone, for a writer that sends the text after it in pieces.
+    QByteArray Head(qsizetype textLength) const;
+    QByteArray Encode() const { return Head(Text.size()) + Text; }
     // Empty for bytes that are no complete record (damaged, cut short, or of another kind).
     static std::optional<RecoveryRecord> Decode(const QByteArray& bytes);
+
+    QString PaneText() const { return QString::fromUtf8(Text); }
 };
 
-// The page's bytes in the encoding it would be saved in, and back.
-QByteArray PageBytes(const QString& paneText, TextEncoding encoding);
-QString PaneFromPageBytes(const QByteArray& bytes, TextEncoding encoding);
+// The pane's raw text (QTextDocument::toRawText) as a record holds it.
+QByteArray RecordText(QString rawText);
 
 } // namespace scrivlet
