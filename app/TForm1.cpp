@@ -388,7 +388,8 @@ void TForm1::ReadSettings() {
     SetCurrentPage(page);
     AsciiSafeAction->setChecked(s.AsciiSafePages);
 
-    const ViewSettings view = ReadViewSettings(FFiles.Settings);
+    const ViewSettings view =
+        SettingsFile(FFiles.Settings).Usable() ? ReadViewSettings(FFiles.Settings) : ViewSettings{};
     if (view.Shown)
         LiveViewAction->setChecked(true);
     if (!view.Sizes.isEmpty()) {
@@ -424,7 +425,7 @@ void TForm1::WriteSettings() {
         return;
     }
     // A run that never showed the live view leaves its keys as they were.
-    if (Live && normal)
+    if (Live && normal && file.Usable())
         WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 

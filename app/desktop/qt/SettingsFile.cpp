@@ -57,10 +57,14 @@ QString SettingsFile::StoredFolder(const QString& folder) {
     return QDir::toNativeSeparators(f);
 }
 
+bool SettingsFile::Usable() const {
+    // QSettings would wait for ever on a FIFO and follow a link to another user's file.
+    return IsOwnFileUsable(Path) && QFileInfo(Path).size() <= MaxSettingsSize;
+}
+
 WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     WindowSettings out = defaults;
-    // QSettings would wait for ever on a FIFO and follow a link to another user's file.
-    if (!IsOwnFileUsable(Path) || QFileInfo(Path).size() > MaxSettingsSize)
+    if (!Usable())
         return out;
     const QSettings s(Path, QSettings::IniFormat);
     if (s.status() != QSettings::NoError)

@@ -24,6 +24,9 @@ public:
     // False when the file cannot be written; ErrorString() then gives the system's reason.
     bool Write(const WindowSettings& settings);
     QString ErrorString() const { return Error; }
+    // False for a file that is not ours to read or replace: no regular file (a FIFO would
+    // block), a link, or one too large to be ours.
+    bool Usable() const;
 
     // A folder as stored: without a trailing separator, except the root.
     static QString StoredFolder(const QString& folder);
