@@ -4,6 +4,7 @@
 #include "app/liveview/qt/LiveView.h"
 
 #include <QFileDialog>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -44,6 +45,16 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     Pause.setInterval(LiveViewPauseMs);
     connect(&Pause, &QTimer::timeout, this, [this] { Render(false); });
     connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
+    // A large page arrives in a document of its own, which the pane's signal follows.
+    connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
+    // A page without colours of its own is black on white in a browser, whatever the desktop's
+    // theme; the dark theme's light text would vanish on a page's white.
+    QPalette page = palette();
+    page.setColor(QPalette::Base, Qt::white);
+    page.setColor(QPalette::Text, Qt::black);
+    page.setColor(QPalette::Link, QColor(0, 0, 238));
+    page.setColor(QPalette::LinkVisited, QColor(85, 26, 139));
+    setPalette(page);
 }
 
 void LiveView::SourceChanged() {
