@@ -120,8 +120,9 @@ TEST(FindReplace, SearchByLinesFindsWhatTheWholeTextSearchFinds) {
                 SCOPED_TRACE(testing::Message()
                              << "case " << i << " line " << line << " at " << offset);
                 ASSERT_EQ(byLines.has_value(), whole.has_value());
-                if (whole)
+                if (whole) {
                     ASSERT_EQ(lines.Pos(*byLines), *whole);
+                }
             }
         }
     }
