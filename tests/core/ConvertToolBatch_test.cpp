@@ -4,6 +4,8 @@
 #include "app/files/FileText.h"
 #include "app/files/PaneTextOfFile.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,18 +24,6 @@ using namespace std::chrono_literals;
 using namespace scrivlet;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& data) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
-}
 
 // Built by appending: GCC 12 warns falsely on "literal" + std::to_string.
 std::string Numbered(const char* prefix, int i, const char* suffix = "") {

@@ -4,6 +4,8 @@
 
 #include "app/files/PaneTextOfFile.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,17 +31,6 @@ namespace fs = std::filesystem;
 using namespace scrivlet;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
-}
 
 std::string PageOf(const std::string& bytes) {
     return WebPageFor(FileBytesToPaneText(bytes));
