@@ -1,0 +1,107 @@
+// The first recovery copy of a whole 10 MB and 50 MB page after one typed key, against one
+// Save of the same page: how long the copy takes from when it is due until it is on disk, the
+// longest the event loop is held meanwhile, and the memory it adds. Uses only the window.
+#include "ColMemo/qt/TColorMemo.h"
+#include "app/TForm1.h"
+#include "app/desktop/qt/Desktop.h"
+#include "app/recovery/RecoverySchedule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+using namespace scrivlet;
+
+namespace {
+
+double ResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+QString PageOf(int chars) {
+    const QString line = QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
+                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n");
+    QString out;
+    out.reserve(chars + line.size());
+    while (out.size() < chars)
+        out += line;
+    out.truncate(chars);
+    return out;
+}
+
+void BM_RecoveryFirstCopyOverSave(benchmark::State& state) {
+    const int megabytes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
+                       dir.filePath("help.html")};
+        files.RecoveryFolder = dir.filePath("recovery");
+        auto form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
+        form->resize(800, 600);
+        form->show();
+        form->output->setPlainText(PageOf(megabytes * 1024 * 1024));
+        QApplication::processEvents();
+
+        QElapsedTimer save;
+        save.start();
+        form->WriteResultFile(dir.filePath("saved.htm"));
+        const double saveMs = save.nsecsElapsed() / 1e6;
+        QFile::remove(dir.filePath("saved.htm"));
+
+        form->output->moveCursor(QTextCursor::End);
+        form->output->setFocus();
+        QApplication::processEvents();
+        const double baseMiB = ResidentMiB();
+        double peakMiB = baseMiB, longestPause = 0;
+
+        const QString copy = QDir(files.RecoveryFolder).filePath(QStringLiteral("page-1.rec"));
+        QElapsedTimer run;
+        run.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(form->output, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(form->output, &release);
+        while (!QFileInfo::exists(copy) && run.elapsed() < 60000) {
+            QElapsedTimer pause;
+            pause.start();
+            QApplication::processEvents();
+            longestPause = std::max(longestPause, pause.nsecsElapsed() / 1e6);
+            peakMiB = std::max(peakMiB, ResidentMiB());
+            QThread::msleep(1);
+        }
+        if (!QFileInfo::exists(copy)) {
+            state.SkipWithError("no recovery copy within a minute");
+            break;
+        }
+        // A single change waits for the typing to pause before its copy is due.
+        const double copyMs =
+            run.nsecsElapsed() / 1e6 -
+            static_cast<double>(std::chrono::milliseconds(RecoverySchedule::Quiet).count());
+        state.counters["copy_ms"] = copyMs;
+        state.counters["save_ms"] = saveMs;
+        state.counters["copy_over_save"] = copyMs / saveMs;
+        state.counters["longest_pause_ms"] = longestPause;
+        state.counters["peak_added_over_page"] = (peakMiB - baseMiB) / megabytes;
+        form->output->document()->setModified(false);
+    }
+}
+BENCHMARK(BM_RecoveryFirstCopyOverSave)
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
