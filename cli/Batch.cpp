@@ -33,47 +33,48 @@ public:
     Progress(const std::atomic<unsigned>& done, std::size_t all) {
         if (all < 2 || !::isatty(2))
             return;
-        shower = std::thread([this, &done, all] {
-            std::unique_lock<std::mutex> held(lock);
-            if (ended.wait_for(held, std::chrono::seconds(1), [this] { return over; }))
+        FShower = std::thread([this, &done, all] {
+            std::unique_lock<std::mutex> held(FLock);
+            if (FEnded.wait_for(held, std::chrono::seconds(1), [this] { return FOver; }))
                 return;
             do
                 ShowProgress(std::to_string(done.load()) + "/" + std::to_string(all));
-            while (!ended.wait_for(held, std::chrono::milliseconds(200), [this] { return over; }));
+            while (
+                !FEnded.wait_for(held, std::chrono::milliseconds(200), [this] { return FOver; }));
             ClearProgress();
         });
     }
     ~Progress() {
-        if (!shower.joinable())
+        if (!FShower.joinable())
             return;
         {
-            const std::lock_guard<std::mutex> held(lock);
-            over = true;
+            const std::lock_guard<std::mutex> held(FLock);
+            FOver = true;
         }
-        ended.notify_one();
-        shower.join();
+        FEnded.notify_one();
+        FShower.join();
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
 private:
-    std::mutex lock;
-    std::condition_variable ended;
-    bool over = false;
-    std::thread shower;
+    std::mutex FLock;
+    std::condition_variable FEnded;
+    bool FOver = false;
+    std::thread FShower;
 };
 
 } // namespace
 
 ExistingPage ExistingPageRule(const Options& options) {
-    return options.noClobber ? ExistingPage::Keep
-           : options.update  ? ExistingPage::KeepNewer
+    return options.NoClobber ? ExistingPage::Keep
+           : options.Update  ? ExistingPage::KeepNewer
                              : ExistingPage::Replace;
 }
 
 unsigned JobsFor(const Options& options, std::size_t inputs) {
-    const unsigned wanted = options.jobs != 0                 ? options.jobs
-                            : options.recursive || inputs > 1 ? Cores()
+    const unsigned wanted = options.Jobs != 0                 ? options.Jobs
+                            : options.Recursive || inputs > 1 ? Cores()
                                                               : 1;
     return static_cast<unsigned>(std::clamp<std::size_t>(inputs, 1, wanted));
 }
@@ -88,14 +89,14 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
             if (i >= jobs.size())
                 return;
             const PageJob& job = jobs[i];
-            if (!job.refusal.empty()) {
-                Report(DisplayName(job.input), job.refusal);
+            if (!job.Refusal.empty()) {
+                Report(DisplayName(job.input), job.Refusal);
                 ++failed;
                 ++done;
                 continue;
             }
-            const std::string* page = job.page.empty() ? nullptr : &job.page;
-            switch (ConvertFile(job.input, page, existing, options.verbose, options.page)) {
+            const std::string* page = job.Page.empty() ? nullptr : &job.Page;
+            switch (ConvertFile(job.input, page, existing, options.Verbose, options.Page)) {
             case Outcome::Converted:
                 ++converted;
                 break;

@@ -26,8 +26,8 @@ namespace {
 constexpr int MappingSlots = 256;
 
 struct MappingSlot {
-    std::atomic<std::uintptr_t> begin{0}, end{0};
-    std::atomic<bool> used{false}, lost{false};
+    std::atomic<std::uintptr_t> Begin{0}, End{0};
+    std::atomic<bool> Used{false}, Lost{false};
 };
 static_assert(std::atomic<std::uintptr_t>::is_always_lock_free, "read by a signal handler");
 static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
@@ -41,13 +41,13 @@ std::uintptr_t pageSize = 4096;
 void OnBusError(int, siginfo_t* info, void*) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     for (MappingSlot& slot : mappings) {
-        const std::uintptr_t begin = slot.begin.load(), end = slot.end.load();
+        const std::uintptr_t begin = slot.Begin.load(), end = slot.End.load();
         if (at < begin || at >= end)
             continue;
         const std::uintptr_t from = at & ~(pageSize - 1);
         if (::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            slot.lost = true;
+            slot.Lost = true;
             return;
         }
     }
@@ -189,12 +189,12 @@ void RemoveTemporary(const std::string& temp) {
 int WatchMapping(const void* begin, std::size_t size) {
     for (int i = 0; i < MappingSlots; ++i) {
         MappingSlot& slot = mappings[i];
-        if (slot.used.exchange(true))
+        if (slot.Used.exchange(true))
             continue;
-        slot.lost = false;
+        slot.Lost = false;
         const auto at = reinterpret_cast<std::uintptr_t>(begin);
-        slot.begin = at;
-        slot.end = at + size;
+        slot.Begin = at;
+        slot.End = at + size;
         return i;
     }
     return -1;
@@ -203,13 +203,13 @@ int WatchMapping(const void* begin, std::size_t size) {
 void ForgetMapping(int slot) {
     if (slot < 0)
         return;
-    mappings[slot].begin = 0;
-    mappings[slot].end = 0;
-    mappings[slot].used = false;
+    mappings[slot].Begin = 0;
+    mappings[slot].End = 0;
+    mappings[slot].Used = false;
 }
 
 bool MappingLost(int slot) {
-    return slot >= 0 && mappings[slot].lost.load(std::memory_order_relaxed);
+    return slot >= 0 && mappings[slot].Lost.load(std::memory_order_relaxed);
 }
 
 } // namespace scrivlet
