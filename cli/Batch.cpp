@@ -90,13 +90,13 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
                 return;
             const PageJob& job = jobs[i];
             if (!job.Refusal.empty()) {
-                Report(DisplayName(job.input), job.Refusal);
+                Report(DisplayName(job.Input), job.Refusal);
                 ++failed;
                 ++done;
                 continue;
             }
             const std::string* page = job.Page.empty() ? nullptr : &job.Page;
-            switch (ConvertFile(job.input, page, existing, options.Verbose, options.Page)) {
+            switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page)) {
             case Outcome::Converted:
                 ++converted;
                 break;

@@ -117,7 +117,7 @@ const OptionRow Table[] = {
     {"", "--version", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Version, o); }},
     {"-o", "", true,
      [](Options& o, std::string_view v, auto&) {
-         o.output = v;
+         o.Output = v;
          return SetTrue(&Options::HaveOutput, o);
      }},
     {"", "--out-dir", true,

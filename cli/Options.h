@@ -10,7 +10,7 @@ namespace scrivlet {
 
 struct Options {
     std::vector<std::string> Inputs;
-    std::string output, OutDir;
+    std::string Output, OutDir;
     bool HaveOutput = false, HaveOutDir = false;
     bool Recursive = false;
     // Empty: the extensions of text files the window takes (.txt, .asc, .ini, .log).

@@ -43,7 +43,7 @@ void PagePlan::AddInputs() {
     if (!FOptions.HaveOutDir) {
         for (const std::string& input : FOptions.Inputs)
             FJobs.push_back(
-                {input, FOptions.HaveOutput ? FOptions.output : std::string(), {}, true});
+                {input, FOptions.HaveOutput ? FOptions.Output : std::string(), {}, true});
         return;
     }
     if (FOptions.Recursive) {
@@ -194,11 +194,11 @@ void PagePlan::Settle() {
         return;
     for (const PageJob& job : FJobs) {
         struct stat st {};
-        if (::stat(job.input.c_str(), &st) == 0)
-            FInputIds.emplace(FileId{st.st_dev, st.st_ino}, job.input);
+        if (::stat(job.Input.c_str(), &st) == 0)
+            FInputIds.emplace(FileId{st.st_dev, st.st_ino}, job.Input);
     }
     for (PageJob& job : FJobs)
-        job.Refusal = Refusal(job.input, job.Page);
+        job.Refusal = Refusal(job.Input, job.Page);
 }
 
 PageJob PagePlan::Claim(const std::string& input, const std::string& page) {

@@ -14,7 +14,7 @@
 namespace scrivlet {
 
 struct PageJob {
-    std::string input;
+    std::string Input;
     std::string Page;
     // Why the input is not converted, as the text after "INPUT: "; empty when it is.
     std::string Refusal;

@@ -91,7 +91,7 @@ void Watcher::AddTree(int root, const std::string& folder) {
 }
 
 void Watcher::AddNamed(std::size_t job) {
-    const std::string& input = FPlan.Jobs()[job].input;
+    const std::string& input = FPlan.Jobs()[job].Input;
     const auto slash = input.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
@@ -107,16 +107,16 @@ void Watcher::AddNamed(std::size_t job) {
 
 void Watcher::Convert(const PageJob& job) {
     if (!job.Refusal.empty()) {
-        Report(DisplayName(job.input), job.Refusal);
+        Report(DisplayName(job.Input), job.Refusal);
         ++FTally.Failed;
         return;
     }
-    switch (ConvertFile(job.input, &job.Page, ExistingPageRule(FOptions), FOptions.Verbose,
+    switch (ConvertFile(job.Input, &job.Page, ExistingPageRule(FOptions), FOptions.Verbose,
                         FOptions.Page)) {
     case Outcome::Converted:
         ++FTally.Converted;
         if (FOptions.Verbose)
-            Report(job.input, "converted into " + Shown(job.Page));
+            Report(job.Input, "converted into " + Shown(job.Page));
         break;
     case Outcome::Kept:
         ++FTally.Skipped;
@@ -159,7 +159,7 @@ void Watcher::OnEvent(const inotify_event& event) {
         const std::size_t from = FPlan.Jobs().size();
         FPlan.AddFolder(root, path);
         for (std::size_t i = from; i < FPlan.Jobs().size() && !StopRequested(); ++i)
-            Convert(FPlan.Claim(FPlan.Jobs()[i].input, FPlan.Jobs()[i].Page));
+            Convert(FPlan.Claim(FPlan.Jobs()[i].Input, FPlan.Jobs()[i].Page));
         return;
     }
     if (!(event.mask & FileEvents))
