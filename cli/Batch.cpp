@@ -3,6 +3,7 @@
 
 #include "cli/Messages.h"
 #include "cli/Signals.h"
+#include "cli/WorkRanges.h"
 
 #include <algorithm>
 #include <atomic>
@@ -81,43 +82,34 @@ unsigned JobsFor(const Options& options, std::size_t inputs) {
 
 Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned threads) {
     const ExistingPage existing = ExistingPageRule(options);
-    std::atomic<std::size_t> next{0};
     std::atomic<unsigned> converted{0}, kept{0}, failed{0}, done{0};
-    const auto work = [&] {
-        while (!StopRequested()) {
-            const std::size_t i = next++;
-            if (i >= jobs.size())
-                return;
-            const PageJob& job = jobs[i];
-            if (!job.Refusal.empty()) {
-                Report(DisplayName(job.Input), job.Refusal);
-                ++failed;
-                ++done;
-                continue;
-            }
-            const std::string* page = job.Page.empty() ? nullptr : &job.Page;
-            switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page)) {
-            case Outcome::Converted:
-                ++converted;
-                break;
-            case Outcome::Kept:
-                ++kept;
-                break;
-            case Outcome::Failed:
-                ++failed;
-                break;
-            }
-            ++done;
+    const auto convert = [&](const PageJob& job) {
+        if (!job.Refusal.empty()) {
+            Report(DisplayName(job.Input), job.Refusal);
+            ++failed;
+            return;
+        }
+        const std::string* page = job.Page.empty() ? nullptr : &job.Page;
+        switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page)) {
+        case Outcome::Converted:
+            ++converted;
+            break;
+        case Outcome::Kept:
+            ++kept;
+            break;
+        case Outcome::Failed:
+            ++failed;
+            break;
         }
     };
     {
         const Progress progress(done, jobs.size());
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool)
-            t.join();
+        ForEachIndex(jobs.size(), threads, [&](std::size_t i) {
+            if (StopRequested())
+                return;
+            convert(jobs[i]);
+            ++done;
+        });
     }
     return {converted, kept, failed};
 }

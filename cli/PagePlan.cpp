@@ -3,6 +3,7 @@
 
 #include "cli/Convert.h"
 #include "cli/Messages.h"
+#include "cli/WorkRanges.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -160,23 +161,21 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
     return FMadeFolders[folder] = error;
 }
 
-std::string PagePlan::Refusal(const std::string& input, const std::string& page) {
-    const std::string shownPage = Shown(page);
+std::string PagePlan::Refusal(const std::string& input, const std::string& page,
+                              const FileId* existing) {
     if (const auto owner = FPageOwners.find(page);
         owner != FPageOwners.end() && owner->second != input)
-        return "its page " + shownPage + " would replace the page of " +
+        return "its page " + Shown(page) + " would replace the page of " +
                Shown(DisplayName(owner->second));
-    struct stat st {};
-    const bool exists = ::stat(page.c_str(), &st) == 0;
-    const FileId id{st.st_dev, st.st_ino};
-    if (exists) {
-        if (const auto in = FInputIds.find(id); in != FInputIds.end())
+    if (existing) {
+        if (const auto in = FInputIds.find(*existing); in != FInputIds.end())
             return in->second == input
-                       ? "its page " + shownPage + " would overwrite the file itself"
-                       : "its page " + shownPage + " would overwrite the input " +
+                       ? "its page " + Shown(page) + " would overwrite the file itself"
+                       : "its page " + Shown(page) + " would overwrite the input " +
                              Shown(DisplayName(in->second));
-        if (const auto other = FPageIds.find(id); other != FPageIds.end() && other->second != input)
-            return "its page " + shownPage + " would replace the page of " +
+        if (const auto other = FPageIds.find(*existing);
+            other != FPageIds.end() && other->second != input)
+            return "its page " + Shown(page) + " would replace the page of " +
                    Shown(DisplayName(other->second));
     }
     if (FOptions.Recursive) {
@@ -184,21 +183,36 @@ std::string PagePlan::Refusal(const std::string& input, const std::string& page)
             return made;
     }
     FPageOwners[page] = input;
-    if (exists)
-        FPageIds[id] = input;
+    if (existing)
+        FPageIds[*existing] = input;
     return {};
 }
 
-void PagePlan::Settle() {
+void PagePlan::Settle(unsigned threads) {
     if (!FOptions.HaveOutDir)
         return;
-    for (const PageJob& job : FJobs) {
+    // A stat of every input and page is most of the work here; they need no order, so all the
+    // threads take them at once.
+    struct Found {
+        FileId Input{}, Page{};
+        bool HaveInput = false, HavePage = false;
+    };
+    std::vector<Found> found(FJobs.size());
+    ForEachIndex(FJobs.size(), threads, [&](std::size_t i) {
         struct stat st {};
-        if (::stat(job.Input.c_str(), &st) == 0)
-            FInputIds.emplace(FileId{st.st_dev, st.st_ino}, job.Input);
+        Found& one = found[i];
+        one.HaveInput = ::stat(FJobs[i].Input.c_str(), &st) == 0;
+        one.Input = {st.st_dev, st.st_ino};
+        one.HavePage = ::stat(FJobs[i].Page.c_str(), &st) == 0;
+        one.Page = {st.st_dev, st.st_ino};
+    });
+    for (std::size_t i = 0; i < FJobs.size(); ++i) {
+        if (found[i].HaveInput)
+            FInputIds.emplace(found[i].Input, FJobs[i].Input);
     }
-    for (PageJob& job : FJobs)
-        job.Refusal = Refusal(job.Input, job.Page);
+    for (std::size_t i = 0; i < FJobs.size(); ++i)
+        FJobs[i].Refusal =
+            Refusal(FJobs[i].Input, FJobs[i].Page, found[i].HavePage ? &found[i].Page : nullptr);
 }
 
 PageJob PagePlan::Claim(const std::string& input, const std::string& page) {
@@ -207,7 +221,9 @@ PageJob PagePlan::Claim(const std::string& input, const std::string& page) {
     struct stat st {};
     if (::stat(input.c_str(), &st) == 0)
         FInputIds.emplace(FileId{st.st_dev, st.st_ino}, input);
-    return {input, page, Refusal(input, page)};
+    const bool exists = ::stat(page.c_str(), &st) == 0;
+    const FileId id{st.st_dev, st.st_ino};
+    return {input, page, Refusal(input, page, exists ? &id : nullptr)};
 }
 
 } // namespace scrivlet

@@ -35,9 +35,9 @@ public:
     void AddInputs();
     // The text files under Folder (a folder of Root, or a new one), into its out folder.
     void AddFolder(const TreeRoot& root, const std::string& folder);
-    // Refuses the inputs whose pages clash, makes the pages' folders. Call once all is added;
-    // Claim then decides for each input found later.
-    void Settle();
+    // Refuses the inputs whose pages clash, makes the pages' folders, looking at the files on
+    // Threads threads. Call once all is added; Claim then decides for each input found later.
+    void Settle(unsigned threads);
     // The page of one input found later (watch), refused or not.
     PageJob Claim(const std::string& input, const std::string& page);
     // Its page, for an input in a tree; empty when the name is not a text file's.
@@ -64,7 +64,8 @@ private:
     };
     void Walk(const TreeRoot& root, const std::string& folder);
     std::string MakeFolderOf(const std::string& page);
-    std::string Refusal(const std::string& input, const std::string& page);
+    // Existing: the page's file, when there is one.
+    std::string Refusal(const std::string& input, const std::string& page, const FileId* existing);
 
     const Options& FOptions;
     std::vector<PageJob> FJobs;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <shared_mutex>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
@@ -82,13 +83,17 @@ sigset_t EndingSignals() {
     return set;
 }
 
-std::mutex temporariesLock;
+// Creating or putting a page in place holds this shared, so jobs never wait on each other's
+// system calls; the ending signal takes it whole.
+std::shared_mutex temporariesInUse;
+std::mutex temporariesLock; // the set alone
 std::set<std::string> temporaries;
 std::atomic<bool> gentle{false}, stopRequested{false};
 int stopPipe[2] = {-1, -1};
 
 [[noreturn]] void EndBy(int sig) {
     // Held to the end, so no page is created or put in place after its files are gone.
+    temporariesInUse.lock();
     temporariesLock.lock();
     for (const std::string& temp : temporaries)
         ::unlink(temp.c_str());
@@ -165,24 +170,28 @@ int StopFd() {
 }
 
 int CreateTemporary(std::string& pathTemplate) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     const int fd = ::mkstemp(pathTemplate.data());
-    if (fd >= 0)
+    if (fd >= 0) {
+        const std::lock_guard<std::mutex> held(temporariesLock);
         temporaries.insert(pathTemplate);
+    }
     return fd;
 }
 
 bool RenameTemporary(const std::string& temp, const std::string& path) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return false;
+    const std::lock_guard<std::mutex> held(temporariesLock);
     temporaries.erase(temp);
     return true;
 }
 
 void RemoveTemporary(const std::string& temp) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     ::unlink(temp.c_str());
+    const std::lock_guard<std::mutex> held(temporariesLock);
     temporaries.erase(temp);
 }
 

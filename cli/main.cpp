@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
 
     PagePlan plan(options);
     plan.AddInputs();
-    plan.Settle();
-    Tally tally = RunJobs(plan.Jobs(), options, JobsFor(options, plan.Jobs().size()));
+    const unsigned threads = JobsFor(options, plan.Jobs().size());
+    plan.Settle(threads);
+    Tally tally = RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
     if (options.Watch && !StopRequested())
