@@ -61,7 +61,7 @@ void PagePlan::AddInputs() {
         struct stat st {};
         if (FOptions.Recursive && ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             FRoots.push_back({input, FOptions.OutDir});
-            Walk(FRoots.back(), input);
+            Walk(FRoots.back(), input, FJobs, true);
         } else {
             FJobs.push_back(
                 {input, PageNameFor(FOptions.OutDir, input, FOptions.PageExtension), {}, true});
@@ -70,7 +70,13 @@ void PagePlan::AddInputs() {
 }
 
 void PagePlan::AddFolder(const TreeRoot& root, const std::string& folder) {
-    Walk(root, folder);
+    Walk(root, folder, FJobs, true);
+}
+
+std::vector<PageJob> PagePlan::TextsUnder(const TreeRoot& root) {
+    std::vector<PageJob> found;
+    Walk(root, root.Source, found, false);
+    return found;
 }
 
 std::string PagePlan::PageInTree(const TreeRoot& root, const std::string& input) const {
@@ -85,7 +91,8 @@ std::string PagePlan::PageInTree(const TreeRoot& root, const std::string& input)
     return PageNameFor(folder, input, FOptions.PageExtension);
 }
 
-void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
+void PagePlan::Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
+                    bool tell) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
         Report(folder, std::strerror(errno));
@@ -113,12 +120,14 @@ void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
         }
         if (type == DT_DIR) {
             if (!IsOutFolder(st.st_dev, st.st_ino))
-                Walk(root, path);
+                Walk(root, path, into, tell);
             continue;
         }
         if (type == DT_LNK) {
             const bool toFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
             if (!toFile) {
+                if (!tell)
+                    continue;
                 ++FPassedOver;
                 if (FOptions.Verbose)
                     Report(path, "passed over, a symbolic link to a folder is not followed");
@@ -127,9 +136,11 @@ void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
             type = DT_REG;
         }
         if (type == DT_REG && IsTextName(FOptions, name)) {
-            FJobs.push_back({path, PageInTree(root, path), {}});
+            into.push_back({path, PageInTree(root, path), {}});
             continue;
         }
+        if (!tell)
+            continue;
         ++FPassedOver;
         if (FOptions.Verbose)
             Report(path, "passed over, not a text file");

@@ -38,6 +38,9 @@ public:
     // Refuses the inputs whose pages clash, makes the pages' folders, looking at the files on
     // Threads threads. Call once all is added; Claim then decides for each input found later.
     void Settle(unsigned threads);
+    // The text files under Root as they are now, with their pages, unclaimed; files of other
+    // kinds pass without a word.
+    std::vector<PageJob> TextsUnder(const TreeRoot& root);
     // The page of one input found later (watch), refused or not.
     PageJob Claim(const std::string& input, const std::string& page);
     // Its page, for an input in a tree; empty when the name is not a text file's.
@@ -62,7 +65,9 @@ private:
             return std::hash<unsigned long long>()(id.Inode * 31 + id.Device);
         }
     };
-    void Walk(const TreeRoot& root, const std::string& folder);
+    // Tell: count and, with -v, name the files passed over.
+    void Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
+              bool tell);
     std::string MakeFolderOf(const std::string& page);
     // Existing: the page's file, when there is one.
     std::string Refusal(const std::string& input, const std::string& page, const FileId* existing);

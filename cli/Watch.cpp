@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -50,7 +51,12 @@ private:
     void AddTree(int root, const std::string& folder);
     void AddNamed(std::size_t job);
     void OnEvent(const inotify_event& event);
-    void Convert(const PageJob& job);
+    void Rescan();
+    // False when the page was left alone.
+    bool Convert(const PageJob& job, ExistingPage existing, bool tellKept);
+    bool Convert(const PageJob& job) {
+        return Convert(job, ExistingPageRule(FOptions), FOptions.Verbose);
+    }
 
     PagePlan& FPlan;
     const Options& FOptions;
@@ -105,31 +111,62 @@ void Watcher::AddNamed(std::size_t job) {
     FNamedJobs[{wd, slash == std::string::npos ? input : input.substr(slash + 1)}] = job;
 }
 
-void Watcher::Convert(const PageJob& job) {
+bool Watcher::Convert(const PageJob& job, ExistingPage existing, bool tellKept) {
     if (!job.Refusal.empty()) {
         Report(DisplayName(job.Input), job.Refusal);
         ++FTally.Failed;
-        return;
+        return false;
     }
-    switch (ConvertFile(job.Input, &job.Page, ExistingPageRule(FOptions), FOptions.Verbose,
-                        FOptions.Page)) {
+    switch (ConvertFile(job.Input, &job.Page, existing, tellKept, FOptions.Page)) {
     case Outcome::Converted:
         ++FTally.Converted;
         if (FOptions.Verbose)
             Report(job.Input, "converted into " + Shown(job.Page));
-        break;
+        return true;
     case Outcome::Kept:
-        ++FTally.Skipped;
-        break;
+        if (tellKept)
+            ++FTally.Skipped;
+        return false;
     case Outcome::Failed:
         ++FTally.Failed;
-        break;
+        return false;
     }
+    return false;
+}
+
+// The queue overflowed, so writes and new folders went unseen: every text whose page is
+// missing or older than it is converted again, and folders made meanwhile are watched.
+void Watcher::Rescan() {
+    // -n still never replaces a page; otherwise a page is as good as its text is old.
+    const ExistingPage existing = FOptions.NoClobber ? ExistingPage::Keep : ExistingPage::KeepNewer;
+    unsigned converted = 0;
+    for (std::size_t r = 0; r < FPlan.Roots().size() && !StopRequested(); ++r) {
+        const TreeRoot root = FPlan.Roots()[r];
+        AddTree(static_cast<int>(r), root.Source);
+        for (const PageJob& found : FPlan.TextsUnder(root)) {
+            if (StopRequested())
+                break;
+            converted += Convert(FPlan.Claim(found.Input, found.Page), existing, false);
+        }
+    }
+    std::set<std::size_t> named;
+    for (const auto& [where, job] : FNamedJobs)
+        named.insert(job);
+    for (const std::size_t job : named) {
+        if (StopRequested())
+            break;
+        // A refusal was told in the first pass.
+        if (FPlan.Jobs()[job].Refusal.empty())
+            converted += Convert(FPlan.Jobs()[job], existing, false);
+    }
+    if (FOptions.Verbose)
+        Say("too many changes at once: the watched folders were looked through again, " +
+            std::to_string(converted) + (converted == 1 ? " text" : " texts") + " converted");
 }
 
 void Watcher::OnEvent(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
-        Say("too many changes at once: some texts written just now were not converted");
+        Rescan();
         return;
     }
     const auto at = FWatched.find(event.wd);
