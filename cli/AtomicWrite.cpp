@@ -31,11 +31,11 @@ const mode_t processUmask = [] {
 } // namespace
 
 void DescriptorSink::Write(const char* data, std::size_t size) {
-    while (size > 0 && errorNumber == 0) {
-        const ssize_t n = ::write(fd, data, size);
+    while (size > 0 && FErrorNumber == 0) {
+        const ssize_t n = ::write(FFd, data, size);
         if (n < 0) {
             if (errno != EINTR)
-                errorNumber = errno;
+                FErrorNumber = errno;
             continue;
         }
         data += n;
@@ -44,69 +44,69 @@ void DescriptorSink::Write(const char* data, std::size_t size) {
 }
 
 AtomicFileSink::AtomicFileSink(std::string target)
-    : DescriptorSink(-1), path(std::move(target)), folder(DirectoryOf(path)),
-      temp(folder + "/.scrivlet-XXXXXX") {
-    fd = CreateTemporary(temp);
-    if (fd < 0) {
-        errorNumber = errno;
-        folderStep = "cannot create a file in the folder ";
+    : DescriptorSink(-1), FPath(std::move(target)), FFolder(DirectoryOf(FPath)),
+      FTemp(FFolder + "/.scrivlet-XXXXXX") {
+    FFd = CreateTemporary(FTemp);
+    if (FFd < 0) {
+        FErrorNumber = errno;
+        FFolderStep = "cannot create a file in the folder ";
         return;
     }
-    created = true;
+    FCreated = true;
     // mkstemp makes the file private; give it the permissions the replaced file had, or those
     // of a plain new file. Set-user-ID and set-group-ID bits are not carried over: the page is
     // not the program the old file may have been.
     struct stat existing {};
-    replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = replacing ? (existing.st_mode & 0777) : (0666 & ~processUmask);
-    if (::fchmod(fd, mode) != 0)
-        errorNumber = errno;
+    FReplacing = ::stat(FPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = FReplacing ? (existing.st_mode & 0777) : (0666 & ~processUmask);
+    if (::fchmod(FFd, mode) != 0)
+        FErrorNumber = errno;
 }
 
 AtomicFileSink::~AtomicFileSink() {
-    if (fd >= 0)
-        ::close(fd);
-    if (created && !committed)
-        RemoveTemporary(temp);
+    if (FFd >= 0)
+        ::close(FFd);
+    if (FCreated && !FCommitted)
+        RemoveTemporary(FTemp);
 }
 
 void AtomicFileSink::Write(const char* data, std::size_t size) {
     constexpr std::size_t Gathered = 64 * 1024;
-    if (pending.size() + size > Gathered) {
-        DescriptorSink::Write(pending.data(), pending.size());
-        pending.clear();
+    if (FPending.size() + size > Gathered) {
+        DescriptorSink::Write(FPending.data(), FPending.size());
+        FPending.clear();
     }
     if (size >= Gathered) {
         DescriptorSink::Write(data, size);
         return;
     }
-    if (pending.capacity() < Gathered)
-        pending.reserve(Gathered);
-    pending.append(data, size);
+    if (FPending.capacity() < Gathered)
+        FPending.reserve(Gathered);
+    FPending.append(data, size);
 }
 
 bool AtomicFileSink::Commit(std::string& error) {
-    DescriptorSink::Write(pending.data(), pending.size());
-    pending.clear();
+    DescriptorSink::Write(FPending.data(), FPending.size());
+    FPending.clear();
     // Only a file that replaces another waits for the disk: after a crash the old page must
     // not give way to one whose bytes never got there. A new page has nothing to lose, and a
     // tree of thousands of pages would wait for the disk thousands of times.
-    if (errorNumber == 0 && replacing && ::fsync(fd) != 0)
-        errorNumber = errno;
-    if (fd >= 0 && ::close(fd) != 0 && errorNumber == 0)
-        errorNumber = errno;
-    fd = -1;
-    if (errorNumber == 0) {
-        if (RenameTemporary(temp, path)) {
-            committed = true;
+    if (FErrorNumber == 0 && FReplacing && ::fsync(FFd) != 0)
+        FErrorNumber = errno;
+    if (FFd >= 0 && ::close(FFd) != 0 && FErrorNumber == 0)
+        FErrorNumber = errno;
+    FFd = -1;
+    if (FErrorNumber == 0) {
+        if (RenameTemporary(FTemp, FPath)) {
+            FCommitted = true;
         } else {
-            errorNumber = errno;
-            folderStep = "cannot replace the file in the folder ";
+            FErrorNumber = errno;
+            FFolderStep = "cannot replace the file in the folder ";
         }
     }
-    if (errorNumber != 0) {
-        error =
-            std::string(folderStep ? folderStep + folder + ": " : "") + std::strerror(errorNumber);
+    if (FErrorNumber != 0) {
+        error = std::string(FFolderStep ? FFolderStep + FFolder + ": " : "") +
+                std::strerror(FErrorNumber);
         return false;
     }
     return true;

@@ -10,14 +10,14 @@ namespace scrivlet {
 // Writes to a descriptor; remembers the first failure.
 class DescriptorSink : public ByteSink {
 public:
-    explicit DescriptorSink(int fd) : fd(fd) {}
+    explicit DescriptorSink(int fd) : FFd(fd) {}
     void Write(const char* data, std::size_t size) override;
-    bool Failed() const { return errorNumber != 0; }
-    int Error() const { return errorNumber; }
+    bool Failed() const { return FErrorNumber != 0; }
+    int Error() const { return FErrorNumber; }
 
 protected:
-    int fd;
-    int errorNumber = 0;
+    int FFd;
+    int FErrorNumber = 0;
 };
 
 // Collects the new content in a file beside Path; Commit renames it over Path. Path must not be
@@ -27,7 +27,7 @@ public:
     explicit AtomicFileSink(std::string path);
     ~AtomicFileSink() override; // removes the temporary file unless committed
 
-    bool Opened() const { return fd >= 0; }
+    bool Opened() const { return FFd >= 0; }
     // Gathers small pieces, so a small page is one write.
     void Write(const char* data, std::size_t size) override;
     // False with the reason in Error (the text after "OUT: ", naming the folder when the
@@ -35,13 +35,13 @@ public:
     bool Commit(std::string& error);
 
 private:
-    std::string path, folder, temp;
-    bool created = false;
-    bool committed = false;
-    bool replacing = false;
-    std::string pending;
+    std::string FPath, FFolder, FTemp;
+    bool FCreated = false;
+    bool FCommitted = false;
+    bool FReplacing = false;
+    std::string FPending;
     // Set when the failure lies with the folder rather than with the file's content.
-    const char* folderStep = nullptr;
+    const char* FFolderStep = nullptr;
 };
 
 } // namespace scrivlet

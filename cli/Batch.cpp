@@ -3,6 +3,7 @@
 
 #include "cli/Messages.h"
 #include "cli/Signals.h"
+#include "cli/WorkRanges.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,90 +34,82 @@ public:
     Progress(const std::atomic<unsigned>& done, std::size_t all) {
         if (all < 2 || !::isatty(2))
             return;
-        shower = std::thread([this, &done, all] {
-            std::unique_lock<std::mutex> held(lock);
-            if (ended.wait_for(held, std::chrono::seconds(1), [this] { return over; }))
+        FShower = std::thread([this, &done, all] {
+            std::unique_lock<std::mutex> held(FLock);
+            if (FEnded.wait_for(held, std::chrono::seconds(1), [this] { return FOver; }))
                 return;
             do
                 ShowProgress(std::to_string(done.load()) + "/" + std::to_string(all));
-            while (!ended.wait_for(held, std::chrono::milliseconds(200), [this] { return over; }));
+            while (
+                !FEnded.wait_for(held, std::chrono::milliseconds(200), [this] { return FOver; }));
             ClearProgress();
         });
     }
     ~Progress() {
-        if (!shower.joinable())
+        if (!FShower.joinable())
             return;
         {
-            const std::lock_guard<std::mutex> held(lock);
-            over = true;
+            const std::lock_guard<std::mutex> held(FLock);
+            FOver = true;
         }
-        ended.notify_one();
-        shower.join();
+        FEnded.notify_one();
+        FShower.join();
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
 private:
-    std::mutex lock;
-    std::condition_variable ended;
-    bool over = false;
-    std::thread shower;
+    std::mutex FLock;
+    std::condition_variable FEnded;
+    bool FOver = false;
+    std::thread FShower;
 };
 
 } // namespace
 
 ExistingPage ExistingPageRule(const Options& options) {
-    return options.noClobber ? ExistingPage::Keep
-           : options.update  ? ExistingPage::KeepNewer
+    return options.NoClobber ? ExistingPage::Keep
+           : options.Update  ? ExistingPage::KeepNewer
                              : ExistingPage::Replace;
 }
 
 unsigned JobsFor(const Options& options, std::size_t inputs) {
-    const unsigned wanted = options.jobs != 0                 ? options.jobs
-                            : options.recursive || inputs > 1 ? Cores()
+    const unsigned wanted = options.Jobs != 0                 ? options.Jobs
+                            : options.Recursive || inputs > 1 ? Cores()
                                                               : 1;
     return static_cast<unsigned>(std::clamp<std::size_t>(inputs, 1, wanted));
 }
 
 Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned threads) {
     const ExistingPage existing = ExistingPageRule(options);
-    std::atomic<std::size_t> next{0};
     std::atomic<unsigned> converted{0}, kept{0}, failed{0}, done{0};
-    const auto work = [&] {
-        while (!StopRequested()) {
-            const std::size_t i = next++;
-            if (i >= jobs.size())
-                return;
-            const PageJob& job = jobs[i];
-            if (!job.refusal.empty()) {
-                Report(DisplayName(job.input), job.refusal);
-                ++failed;
-                ++done;
-                continue;
-            }
-            const std::string* page = job.page.empty() ? nullptr : &job.page;
-            switch (ConvertFile(job.input, page, existing, options.verbose, options.page)) {
-            case Outcome::Converted:
-                ++converted;
-                break;
-            case Outcome::Kept:
-                ++kept;
-                break;
-            case Outcome::Failed:
-                ++failed;
-                break;
-            }
-            ++done;
+    const auto convert = [&](const PageJob& job) {
+        if (!job.Refusal.empty()) {
+            Report(DisplayName(job.Input), job.Refusal);
+            ++failed;
+            return;
+        }
+        const std::string* page = job.Page.empty() ? nullptr : &job.Page;
+        switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page)) {
+        case Outcome::Converted:
+            ++converted;
+            break;
+        case Outcome::Kept:
+            ++kept;
+            break;
+        case Outcome::Failed:
+            ++failed;
+            break;
         }
     };
     {
         const Progress progress(done, jobs.size());
-        std::vector<std::thread> pool;
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool)
-            t.join();
+        ForEachIndex(jobs.size(), threads, [&](std::size_t i) {
+            if (StopRequested())
+                return;
+            convert(jobs[i]);
+            ++done;
+        });
     }
     return {converted, kept, failed};
 }

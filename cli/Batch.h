@@ -10,7 +10,7 @@
 namespace scrivlet {
 
 struct Tally {
-    unsigned converted = 0, skipped = 0, failed = 0;
+    unsigned Converted = 0, Skipped = 0, Failed = 0;
 };
 
 ExistingPage ExistingPageRule(const Options& options);

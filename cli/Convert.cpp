@@ -25,22 +25,22 @@ namespace {
 // lost part reads as NUL bytes, which a text that was accepted never holds.
 class UpToLoss : public ByteSink {
 public:
-    UpToLoss(ByteSink& to, const InputFile& input) : to(to), input(input) {}
+    UpToLoss(ByteSink& to, const InputFile& input) : FTo(to), FInput(input) {}
     void Write(const char* data, std::size_t size) override {
-        if (stopped)
+        if (FStopped)
             return;
-        if (input.Lost()) {
+        if (FInput.Lost()) {
             if (const void* nul = std::memchr(data, '\0', size))
                 size = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
-            stopped = true;
+            FStopped = true;
         }
-        to.Write(data, size);
+        FTo.Write(data, size);
     }
 
 private:
-    ByteSink& to;
-    const InputFile& input;
-    bool stopped = false;
+    ByteSink& FTo;
+    const InputFile& FInput;
+    bool FStopped = false;
 };
 
 // The text of one input and how it is encoded: the bytes themselves, which the converter
@@ -49,7 +49,7 @@ private:
 bool Prepare(InputFile& input, const PageOptions& how, std::string& storage, std::string_view& text,
              TextEncoding& encoding, std::string& error) {
     const std::string_view bytes = input.Bytes();
-    if (!how.encoding.empty()) {
+    if (!how.Encoding.empty()) {
         error = DecodeNamedInput(how, bytes, storage);
         if (!error.empty())
             return false;
@@ -85,27 +85,27 @@ bool Prepare(InputFile& input, const PageOptions& how, std::string& storage, std
 }
 
 struct Source {
-    PageOptions how;
-    InputFile file;
-    std::string storage;
-    std::string_view text;
-    TextEncoding encoding{};
-    std::string name;
+    PageOptions How;
+    InputFile File;
+    std::string Storage;
+    std::string_view Text;
+    TextEncoding Encoding{};
+    std::string Name;
 };
 
 // False, with the message, when the input was cut short or written to while it was
 // converted: what was made of it is then not its page.
 bool Unchanged(const Source& source, std::string& error) {
-    if (!source.file.Changed())
+    if (!source.File.Changed())
         return true;
-    error = Shown(source.name) + ": " + InputFile::ChangedText;
+    error = Shown(source.Name) + ": " + InputFile::ChangedText;
     return false;
 }
 
 bool WriteDescriptor(int fd, const std::string& name, const Source& source, std::string& error) {
     DescriptorSink sink(fd);
-    UpToLoss guarded(sink, source.file);
-    WritePage(source.how, source.text, source.encoding, guarded);
+    UpToLoss guarded(sink, source.File);
+    WritePage(source.How, source.Text, source.Encoding, guarded);
     if (!Unchanged(source, error))
         return false;
     if (!sink.Failed())
@@ -122,11 +122,11 @@ bool WriteFile(const std::string& path, const Source& source, std::string& error
         error = Shown(path) + ": " + why;
         return false;
     }
-    switch (target.how) {
+    switch (target.How) {
     case OutputTarget::Way::Descriptor:
-        return WriteDescriptor(target.fd, path, source, error);
+        return WriteDescriptor(target.Fd, path, source, error);
     case OutputTarget::Way::Through: {
-        const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             error = Shown(path) + ": " + std::strerror(errno);
             return false;
@@ -141,9 +141,9 @@ bool WriteFile(const std::string& path, const Source& source, std::string& error
     case OutputTarget::Way::Replace:
         break;
     }
-    AtomicFileSink sink(target.path);
+    AtomicFileSink sink(target.Path);
     if (sink.Opened())
-        WritePage(source.how, source.text, source.encoding, sink);
+        WritePage(source.How, source.Text, source.Encoding, sink);
     if (!Unchanged(source, error))
         return false; // the temporary file goes with the sink
     if (sink.Commit(why))
@@ -177,24 +177,24 @@ bool LeftAlone(const std::string& input, const std::string& page, ExistingPage e
 bool Convert(const std::string& input, const std::string* page, const PageOptions& how,
              std::string& error) {
     Source source;
-    source.how = how;
-    source.name = DisplayName(input);
+    source.How = how;
+    source.Name = DisplayName(input);
     std::string why;
-    if (!(input == "-" ? source.file.Read(0, why) : source.file.Open(input, why))) {
-        error = Shown(source.name) + ": " + why;
+    if (!(input == "-" ? source.File.Read(0, why) : source.File.Open(input, why))) {
+        error = Shown(source.Name) + ": " + why;
         return false;
     }
-    const bool text = Prepare(source.file, how, source.storage, source.text, source.encoding, why);
+    const bool text = Prepare(source.File, how, source.Storage, source.Text, source.Encoding, why);
     // Zeros read in place of a lost part must not be taken for the file's content.
     if (!Unchanged(source, error))
         return false;
     if (!text) {
-        error = Shown(source.name) + ": " + why;
+        error = Shown(source.Name) + ": " + why;
         return false;
     }
-    if (how.encoding.empty() && source.encoding == TextEncoding::Windows1252) {
-        if (const std::string hint = EncodingHintLine(source.text); !hint.empty())
-            Report(source.name, hint);
+    if (how.Encoding.empty() && source.Encoding == TextEncoding::Windows1252) {
+        if (const std::string hint = EncodingHintLine(source.Text); !hint.empty())
+            Report(source.Name, hint);
     }
     return page ? WriteFile(*page, source, error)
                 : WriteDescriptor(1, "standard output", source, error);

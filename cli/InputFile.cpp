@@ -58,53 +58,53 @@ InputFile::FileState InputFile::StateOf(const struct stat& st) {
 
 InputFile::~InputFile() {
     Release();
-    if (ownsFd && fd >= 0)
-        ::close(fd);
+    if (FOwnsFd && FFd >= 0)
+        ::close(FFd);
 }
 
 void InputFile::Release() {
-    if (mapping) {
-        lostOnce = lostOnce || MappingLost(mappingSlot);
-        ForgetMapping(mappingSlot);
-        mappingSlot = -1;
-        ::munmap(mapping, mappingSize);
-        mapping = nullptr;
-        mappingSize = 0;
+    if (FMapping) {
+        FLostOnce = FLostOnce || MappingLost(FMappingSlot);
+        ForgetMapping(FMappingSlot);
+        FMappingSlot = -1;
+        ::munmap(FMapping, FMappingSize);
+        FMapping = nullptr;
+        FMappingSize = 0;
     }
-    if (buffer)
-        ::munmap(buffer, bufferSpan);
-    buffer = nullptr;
-    bufferSpan = 0;
-    data = nullptr;
-    size = capacity = 0;
-    copy = std::string();
-    view = {};
+    if (FBuffer)
+        ::munmap(FBuffer, FBufferSpan);
+    FBuffer = nullptr;
+    FBufferSpan = 0;
+    FData = nullptr;
+    FSize = FCapacity = 0;
+    FCopy = std::string();
+    FView = {};
 }
 
 bool InputFile::Lost() const {
-    return mapping && MappingLost(mappingSlot);
+    return FMapping && MappingLost(FMappingSlot);
 }
 
 void InputFile::ReleaseBefore(std::size_t offset) {
-    char* const base = mapping ? static_cast<char*>(mapping) : data;
-    if (!base || offset > view.size())
+    char* const base = FMapping ? static_cast<char*>(FMapping) : FData;
+    if (!base || offset > FView.size())
         return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto from = reinterpret_cast<std::uintptr_t>(base);
-    const auto to = reinterpret_cast<std::uintptr_t>(view.data() + offset) & ~(page - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(FView.data() + offset) & ~(page - 1);
     if (to > from)
         ::madvise(base, to - from, MADV_DONTNEED);
 }
 
 bool InputFile::Changed() const {
-    if (!regular)
+    if (!FRegular)
         return false;
-    if (lostOnce || Lost() || shortRead)
+    if (FLostOnce || Lost() || FShortRead)
         return true;
     struct stat now {};
-    if (::fstat(fd, &now) != 0)
+    if (::fstat(FFd, &now) != 0)
         return true;
-    return !(StateOf(now) == before);
+    return !(StateOf(now) == FBefore);
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
@@ -114,16 +114,16 @@ bool InputFile::Open(const std::string& path, std::string& error) {
         return false;
     }
     const bool ok = Read(opened, error);
-    ownsFd = true;
+    FOwnsFd = true;
     return ok;
 }
 
 bool InputFile::Read(int from, std::string& error) {
     Release();
-    fd = from;
-    regular = shortRead = lostOnce = false;
+    FFd = from;
+    FRegular = FShortRead = FLostOnce = false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(FFd, &st) != 0) {
         error = errno == EBADF ? "it is closed (Bad file descriptor)" : std::strerror(errno);
         return false;
     }
@@ -131,11 +131,11 @@ bool InputFile::Read(int from, std::string& error) {
         error = std::strerror(EISDIR);
         return false;
     }
-    regular = S_ISREG(st.st_mode) && !SizeIsMadeUp(fd);
-    before = StateOf(st);
+    FRegular = S_ISREG(st.st_mode) && !SizeIsMadeUp(FFd);
+    FBefore = StateOf(st);
     // A regular file is taken as it stood when opened, from where the descriptor stands.
-    if (regular && st.st_size > 0) {
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (FRegular && st.st_size > 0) {
+        const off_t at = ::lseek(FFd, 0, SEEK_CUR);
         const auto fileSize = static_cast<std::size_t>(st.st_size);
         const std::size_t offset = at > 0 ? std::min(static_cast<std::size_t>(at), fileSize) : 0;
         // Copying a small file costs less than mapping it and giving the mapping back.
@@ -152,10 +152,10 @@ bool InputFile::Read(int from, std::string& error) {
 
 // One byte more than the file holds, to see that it grew.
 bool InputFile::ReadSmall(std::size_t fileSize, std::string& error) {
-    copy.resize(fileSize + 1);
+    FCopy.resize(fileSize + 1);
     std::size_t got = 0;
-    while (got < copy.size()) {
-        const ssize_t n = ::read(fd, copy.data() + got, copy.size() - got);
+    while (got < FCopy.size()) {
+        const ssize_t n = ::read(FFd, FCopy.data() + got, FCopy.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -167,8 +167,8 @@ bool InputFile::ReadSmall(std::size_t fileSize, std::string& error) {
             break;
         got += static_cast<std::size_t>(n);
     }
-    shortRead = got != fileSize;
-    view = std::string_view(copy.data(), got);
+    FShortRead = got != fileSize;
+    FView = std::string_view(FCopy.data(), got);
     return true;
 }
 
@@ -177,20 +177,20 @@ bool InputFile::Map(std::size_t fileSize, std::size_t offset) {
 #ifdef MAP_POPULATE
     flags |= MAP_POPULATE; // fault the pages in up front, where the system can
 #endif
-    void* m = ::mmap(nullptr, fileSize, PROT_READ, flags, fd, 0);
+    void* m = ::mmap(nullptr, fileSize, PROT_READ, flags, FFd, 0);
     if (m == MAP_FAILED)
         return false;
-    mappingSlot = WatchMapping(m, fileSize);
-    if (mappingSlot < 0) {
+    FMappingSlot = WatchMapping(m, fileSize);
+    if (FMappingSlot < 0) {
         ::munmap(m, fileSize);
         return false;
     }
-    mapping = m;
-    mappingSize = fileSize;
+    FMapping = m;
+    FMappingSize = fileSize;
 #ifdef MADV_SEQUENTIAL
     ::madvise(m, fileSize, MADV_SEQUENTIAL);
 #endif
-    view = std::string_view(static_cast<const char*>(m) + offset, fileSize - offset);
+    FView = std::string_view(static_cast<const char*>(m) + offset, fileSize - offset);
     return true;
 }
 
@@ -209,13 +209,13 @@ bool InputFile::Reserve(std::size_t wanted) {
         void* m = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, flags, -1, 0);
         if (m == MAP_FAILED)
             continue;
-        buffer = m;
-        bufferSpan = span;
+        FBuffer = m;
+        FBufferSpan = span;
         const auto begin = (reinterpret_cast<std::uintptr_t>(m) + Huge - 1) & ~(Huge - 1);
-        data = reinterpret_cast<char*>(begin);
-        capacity = want;
+        FData = reinterpret_cast<char*>(begin);
+        FCapacity = want;
 #ifdef MADV_HUGEPAGE
-        ::madvise(data, want & ~(Huge - 1), MADV_HUGEPAGE);
+        ::madvise(FData, want & ~(Huge - 1), MADV_HUGEPAGE);
 #endif
         return true;
     }
@@ -230,13 +230,14 @@ bool InputFile::ReadStream(std::size_t limit, bool exact, std::string& error) {
     };
 #ifdef F_SETPIPE_SZ
     // Larger pipe buffers mean far fewer switches between the writer and this reader.
-    ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(FFd, F_SETPIPE_SZ, 1 << 20);
 #endif
     if (!Reserve(limit + 1))
         return fail(std::strerror(ENOMEM));
-    while (size < capacity) {
+    while (FSize < FCapacity) {
         // In slices, so a device that fills any buffer at once is looked at as it comes.
-        const ssize_t n = ::read(fd, data + size, std::min<std::size_t>(capacity - size, 4u << 20));
+        const ssize_t n =
+            ::read(FFd, FData + FSize, std::min<std::size_t>(FCapacity - FSize, 4u << 20));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -244,23 +245,23 @@ bool InputFile::ReadStream(std::size_t limit, bool exact, std::string& error) {
         }
         if (n == 0)
             break;
-        const std::size_t from = size < 2 ? 0 : size;
-        size += static_cast<std::size_t>(n);
+        const std::size_t from = FSize < 2 ? 0 : FSize;
+        FSize += static_cast<std::size_t>(n);
         // A NUL outside UTF-16 already settles that this is not text (think of /dev/zero):
         // no need to read on.
-        if (!exact && size >= 2 && !HasUtf16Mark({data, size}) &&
-            std::memchr(data + from, '\0', size - from))
+        if (!exact && FSize >= 2 && !HasUtf16Mark({FData, FSize}) &&
+            std::memchr(FData + from, '\0', FSize - from))
             break;
     }
-    if (size == capacity && capacity <= limit)
-        return fail("not enough memory to hold it (more than " + std::to_string(capacity) +
+    if (FSize == FCapacity && FCapacity <= limit)
+        return fail("not enough memory to hold it (more than " + std::to_string(FCapacity) +
                     " bytes)");
-    view = std::string_view(data, size);
+    FView = std::string_view(FData, FSize);
     if (exact) {
-        shortRead = size != limit;
+        FShortRead = FSize != limit;
         return true;
     }
-    if (size > limit)
+    if (FSize > limit)
         return fail(std::string("more than ") + StreamInputLimitText +
                     " and not at its end; input that is not a regular file is limited to " +
                     StreamInputLimitText);

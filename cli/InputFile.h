@@ -29,7 +29,7 @@ public:
     // Reads descriptor Fd from where it stands to its end; the caller keeps it open.
     bool Read(int fd, std::string& error);
 
-    std::string_view Bytes() const { return view; }
+    std::string_view Bytes() const { return FView; }
     // True when the file was cut short or written to since it was opened: Bytes() is then not
     // what the file held, and whatever was made from it must not be kept.
     bool Changed() const;
@@ -53,27 +53,27 @@ private:
 
     // The change time too: a file rewritten in place can have its modification time set back.
     struct FileState {
-        long long size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
-        unsigned long long inode = 0;
+        long long Size = 0, Seconds = 0, Nanoseconds = 0, ChangeSeconds = 0, ChangeNanoseconds = 0;
+        unsigned long long Inode = 0;
         bool operator==(const FileState&) const = default;
     };
     static FileState StateOf(const struct stat& st);
 
-    int fd = -1;
-    bool ownsFd = false;
-    FileState before;
-    bool regular = false;
-    bool shortRead = false;
-    bool lostOnce = false;
-    void* mapping = nullptr;
-    std::size_t mappingSize = 0;
-    int mappingSlot = -1;
-    void* buffer = nullptr;
-    std::size_t bufferSpan = 0;
-    char* data = nullptr;
-    std::size_t size = 0, capacity = 0;
-    std::string copy;
-    std::string_view view;
+    int FFd = -1;
+    bool FOwnsFd = false;
+    FileState FBefore;
+    bool FRegular = false;
+    bool FShortRead = false;
+    bool FLostOnce = false;
+    void* FMapping = nullptr;
+    std::size_t FMappingSize = 0;
+    int FMappingSlot = -1;
+    void* FBuffer = nullptr;
+    std::size_t FBufferSpan = 0;
+    char* FData = nullptr;
+    std::size_t FSize = 0, FCapacity = 0;
+    std::string FCopy;
+    std::string_view FView;
 };
 
 } // namespace scrivlet

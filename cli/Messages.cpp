@@ -49,10 +49,10 @@ std::string Shown(std::string_view name) {
             ++i;
             continue;
         }
-        constexpr std::string_view named = "abtnvfr";
+        constexpr std::string_view Named = "abtnvfr";
         if (byte >= '\a' && byte <= '\r') {
             out += '\\';
-            out += named[byte - '\a'];
+            out += Named[byte - '\a'];
             ++i;
             continue;
         }

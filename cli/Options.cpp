@@ -69,13 +69,13 @@ const char* const Usage =
 
 namespace {
 
-using Apply = bool (*)(Options&, std::string_view value, std::string& error);
+using ApplyOption = bool (*)(Options&, std::string_view value, std::string& error);
 
 struct OptionRow {
-    const char* shortName; // "" when there is none
-    const char* longName;
-    bool takesValue;
-    Apply apply;
+    const char* ShortName; // "" when there is none
+    const char* LongName;
+    bool TakesValue;
+    ApplyOption Apply;
 };
 
 bool SetTrue(bool Options::*field, Options& options) {
@@ -90,12 +90,12 @@ bool ReadJobs(Options& options, std::string_view value, std::string& error) {
         error = "--jobs needs a number from 1 to 256, not " + std::string(value);
         return false;
     }
-    options.jobs = n;
+    options.Jobs = n;
     return true;
 }
 
 bool ReadTextExtensions(Options& options, std::string_view value, std::string& error) {
-    options.textExtensions.clear();
+    options.TextExtensions.clear();
     while (true) {
         const auto comma = value.find(',');
         std::string_view item = value.substr(0, comma);
@@ -105,7 +105,7 @@ bool ReadTextExtensions(Options& options, std::string_view value, std::string& e
             error = "--ext-in needs extensions such as txt,md";
             return false;
         }
-        options.textExtensions.emplace_back(item);
+        options.TextExtensions.emplace_back(item);
         if (comma == std::string_view::npos)
             return true;
         value.remove_prefix(comma + 1);
@@ -113,20 +113,20 @@ bool ReadTextExtensions(Options& options, std::string_view value, std::string& e
 }
 
 const OptionRow Table[] = {
-    {"-h", "--help", false, [](Options& o, auto, auto&) { return SetTrue(&Options::help, o); }},
-    {"", "--version", false, [](Options& o, auto, auto&) { return SetTrue(&Options::version, o); }},
+    {"-h", "--help", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Help, o); }},
+    {"", "--version", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Version, o); }},
     {"-o", "", true,
      [](Options& o, std::string_view v, auto&) {
-         o.output = v;
-         return SetTrue(&Options::haveOutput, o);
+         o.Output = v;
+         return SetTrue(&Options::HaveOutput, o);
      }},
     {"", "--out-dir", true,
      [](Options& o, std::string_view v, auto&) {
-         o.outDir = v;
-         return SetTrue(&Options::haveOutDir, o);
+         o.OutDir = v;
+         return SetTrue(&Options::HaveOutDir, o);
      }},
     {"-r", "--recursive", false,
-     [](Options& o, auto, auto&) { return SetTrue(&Options::recursive, o); }},
+     [](Options& o, auto, auto&) { return SetTrue(&Options::Recursive, o); }},
     {"", "--ext-in", true, ReadTextExtensions},
     {"", "--ext", true,
      [](Options& o, std::string_view v, std::string& error) {
@@ -134,34 +134,34 @@ const OptionRow Table[] = {
              error = "--ext takes htm or html, not " + std::string(v);
              return false;
          }
-         o.pageExtension = v;
+         o.PageExtension = v;
          return true;
      }},
     {"-n", "--no-clobber", false,
-     [](Options& o, auto, auto&) { return SetTrue(&Options::noClobber, o); }},
-    {"-u", "--update", false, [](Options& o, auto, auto&) { return SetTrue(&Options::update, o); }},
-    {"-w", "--watch", false, [](Options& o, auto, auto&) { return SetTrue(&Options::watch, o); }},
+     [](Options& o, auto, auto&) { return SetTrue(&Options::NoClobber, o); }},
+    {"-u", "--update", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Update, o); }},
+    {"-w", "--watch", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Watch, o); }},
     {"-j", "--jobs", true, ReadJobs},
     {"-v", "--verbose", false,
-     [](Options& o, auto, auto&) { return SetTrue(&Options::verbose, o); }},
+     [](Options& o, auto, auto&) { return SetTrue(&Options::Verbose, o); }},
     {"", "--ascii-safe", false,
      [](Options& o, auto, auto&) {
-         o.page.asciiSafe = true;
+         o.Page.AsciiSafe = true;
          return true;
      }},
     {"", "--encoding", true,
      [](Options& o, std::string_view v, std::string& error) {
-         o.page.encoding = v;
-         if (EncodingKnown(o.page.encoding))
+         o.Page.Encoding = v;
+         if (EncodingKnown(o.Page.Encoding))
              return true;
-         error = "unknown encoding " + o.page.encoding + " (iconv --list names them)";
+         error = "unknown encoding " + o.Page.Encoding + " (iconv --list names them)";
          return false;
      }},
 };
 
 const OptionRow* Find(std::string_view name) {
     for (const OptionRow& row : Table) {
-        if (name == row.shortName || name == row.longName)
+        if (name == row.ShortName || name == row.LongName)
             return &row;
     }
     return nullptr;
@@ -170,20 +170,20 @@ const OptionRow* Find(std::string_view name) {
 // The combinations that make no sense, once every option is read.
 bool Check(const Options& o, std::string& error) {
     const bool readsStandardInput =
-        o.inputs.empty() || std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end();
-    if (o.haveOutput && o.haveOutDir)
+        o.Inputs.empty() || std::find(o.Inputs.begin(), o.Inputs.end(), "-") != o.Inputs.end();
+    if (o.HaveOutput && o.HaveOutDir)
         error = "-o and --out-dir cannot be used together";
-    else if (o.noClobber && o.update)
+    else if (o.NoClobber && o.Update)
         error = "-n and -u cannot be used together";
-    else if (o.recursive && !o.haveOutDir)
+    else if (o.Recursive && !o.HaveOutDir)
         error = "-r needs --out-dir";
-    else if (o.haveOutDir && o.inputs.empty())
-        error = o.recursive ? "-r needs at least one folder" : "--out-dir needs at least one FILE";
-    else if (!o.haveOutDir && o.inputs.size() > 1)
+    else if (o.HaveOutDir && o.Inputs.empty())
+        error = o.Recursive ? "-r needs at least one folder" : "--out-dir needs at least one FILE";
+    else if (!o.HaveOutDir && o.Inputs.size() > 1)
         error = "several files need --out-dir";
-    else if (o.watch && readsStandardInput)
+    else if (o.Watch && readsStandardInput)
         error = "--watch cannot watch standard input";
-    else if (o.watch && !o.haveOutput && !o.haveOutDir)
+    else if (o.Watch && !o.HaveOutput && !o.HaveOutDir)
         error = "--watch needs -o or --out-dir";
     else
         return true;
@@ -197,11 +197,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         const std::string_view arg = argv[i];
         if (arg == "--") {
             for (++i; i < argc; ++i)
-                options.inputs.emplace_back(argv[i]);
+                options.Inputs.emplace_back(argv[i]);
             break;
         }
         if (arg.size() < 2 || arg[0] != '-') {
-            options.inputs.emplace_back(arg);
+            options.Inputs.emplace_back(arg);
             continue;
         }
         // --name=value, and -jN for a short option with its value attached.
@@ -217,28 +217,28 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             hasAttached = true;
         }
         const OptionRow* row = Find(name);
-        if (!row || (hasAttached && !row->takesValue)) {
+        if (!row || (hasAttached && !row->TakesValue)) {
             error = "unknown option " + std::string(arg);
             return false;
         }
         std::string_view value = attached;
-        if (row->takesValue && !hasAttached) {
+        if (row->TakesValue && !hasAttached) {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
                 return false;
             }
             value = argv[++i];
         }
-        if (!row->apply(options, value, error))
+        if (!row->Apply(options, value, error))
             return false;
-        if (options.help || options.version)
+        if (options.Help || options.Version)
             return true;
     }
     return Check(options, error);
 }
 
 bool IsTextName(const Options& options, std::string_view name) {
-    if (options.textExtensions.empty())
+    if (options.TextExtensions.empty())
         return KindOfFileName(name) == FileKind::Text;
     const auto slash = name.find_last_of('/');
     const auto dot = name.find_last_of('.');
@@ -246,7 +246,7 @@ bool IsTextName(const Options& options, std::string_view name) {
         return false;
     const std::string_view extension = name.substr(dot + 1);
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::any_of(options.textExtensions.begin(), options.textExtensions.end(),
+    return std::any_of(options.TextExtensions.begin(), options.TextExtensions.end(),
                        [&](const std::string& wanted) {
                            return std::equal(wanted.begin(), wanted.end(), extension.begin(),
                                              extension.end(),

@@ -9,20 +9,20 @@
 namespace scrivlet {
 
 struct Options {
-    std::vector<std::string> inputs;
-    std::string output, outDir;
-    bool haveOutput = false, haveOutDir = false;
-    bool recursive = false;
+    std::vector<std::string> Inputs;
+    std::string Output, OutDir;
+    bool HaveOutput = false, HaveOutDir = false;
+    bool Recursive = false;
     // Empty: the extensions of text files the window takes (.txt, .asc, .ini, .log).
-    std::vector<std::string> textExtensions;
-    std::string pageExtension = "htm";
-    bool noClobber = false, update = false;
-    bool watch = false;
+    std::vector<std::string> TextExtensions;
+    std::string PageExtension = "htm";
+    bool NoClobber = false, Update = false;
+    bool Watch = false;
     // 0: the number of cores for a tree or many files, else 1.
-    unsigned jobs = 0;
-    bool verbose = false;
-    PageOptions page; // --encoding, --ascii-safe
-    bool help = false, version = false;
+    unsigned Jobs = 0;
+    bool Verbose = false;
+    PageOptions Page; // --encoding, --ascii-safe
+    bool Help = false, Version = false;
 };
 
 // False with the reason (the text after "scrivlet-convert: ") for a usage error.

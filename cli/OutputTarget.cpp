@@ -55,8 +55,8 @@ bool FindOutputTarget(const std::string& out, OutputTarget& target, std::string&
     for (const int fd : {1, 2}) {
         struct stat stream {};
         if (exists && ::fstat(fd, &stream) == 0 && SameFile(named, stream)) {
-            target.how = OutputTarget::Way::Descriptor;
-            target.fd = fd;
+            target.How = OutputTarget::Way::Descriptor;
+            target.Fd = fd;
             return true;
         }
     }
@@ -65,13 +65,13 @@ bool FindOutputTarget(const std::string& out, OutputTarget& target, std::string&
         return false;
     }
     if (exists && !S_ISREG(named.st_mode)) {
-        target.how = OutputTarget::Way::Through;
-        target.path = out;
+        target.How = OutputTarget::Way::Through;
+        target.Path = out;
         return true;
     }
-    target.how = OutputTarget::Way::Replace;
-    target.path = out;
-    return FollowLinks(target.path, error);
+    target.How = OutputTarget::Way::Replace;
+    target.Path = out;
+    return FollowLinks(target.Path, error);
 }
 
 } // namespace scrivlet

@@ -14,11 +14,11 @@ struct OutputTarget {
         // The file standard output or standard error already stands on: written to Fd.
         Descriptor,
     };
-    Way how = Way::Replace;
+    Way How = Way::Replace;
     // For Replace and Through: the file itself, with symbolic links followed, so a link stays
     // and the file it points to gets the page.
-    std::string path;
-    int fd = -1;
+    std::string Path;
+    int Fd = -1;
 };
 
 // False with the reason in Error (the text after "OUT: ").

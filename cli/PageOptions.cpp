@@ -10,7 +10,7 @@ namespace scrivlet {
 
 std::string DecodeNamedInput(const PageOptions& options, std::string_view bytes,
                              std::string& storage) {
-    NamedDecoding decoded = DecodeNamedEncoding(bytes, options.encoding);
+    NamedDecoding decoded = DecodeNamedEncoding(bytes, options.Encoding);
     storage = std::move(decoded.Utf8);
     return decoded.Error;
 }
@@ -24,7 +24,7 @@ std::string EncodingHintLine(std::string_view bytes) {
 
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
                ByteSink& sink) {
-    if (!options.asciiSafe)
+    if (!options.AsciiSafe)
         return WriteWebPageFromFile(text, encoding, sink);
     AsciiSafeSink ascii(sink);
     return WriteWebPageFromFile(text, encoding, ascii);

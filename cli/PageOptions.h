@@ -11,8 +11,8 @@
 namespace scrivlet {
 
 struct PageOptions {
-    bool asciiSafe = false;
-    std::string encoding; // empty: the load rule decides
+    bool AsciiSafe = false;
+    std::string Encoding; // empty: the load rule decides
 };
 
 // Bytes read in the named encoding, into Storage as UTF-8. The reason when they are not text

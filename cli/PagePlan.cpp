@@ -3,6 +3,7 @@
 
 #include "cli/Convert.h"
 #include "cli/Messages.h"
+#include "cli/WorkRanges.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,61 +34,69 @@ std::string PageNameFor(const std::string& folder, const std::string& input,
     return Join(folder, base + '.' + extension);
 }
 
-PagePlan::PagePlan(const Options& options) : options(options) {}
+PagePlan::PagePlan(const Options& options) : FOptions(options) {}
 
 bool PagePlan::IsOutFolder(dev_t device, ino_t inode) const {
-    return haveOutFolder && outFolder == FileId{device, inode};
+    return FHaveOutFolder && FOutFolder == FileId{device, inode};
 }
 
 void PagePlan::AddInputs() {
-    if (!options.haveOutDir) {
-        for (const std::string& input : options.inputs)
-            jobs.push_back({input, options.haveOutput ? options.output : std::string(), {}, true});
+    if (!FOptions.HaveOutDir) {
+        for (const std::string& input : FOptions.Inputs)
+            FJobs.push_back(
+                {input, FOptions.HaveOutput ? FOptions.Output : std::string(), {}, true});
         return;
     }
-    if (options.recursive) {
-        const std::string made = MakeFolderOf(Join(options.outDir, "page"));
+    if (FOptions.Recursive) {
+        const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page"));
         if (!made.empty())
             Say(made);
     }
     struct stat out {};
-    if (::stat(options.outDir.c_str(), &out) == 0) {
-        outFolder = {out.st_dev, out.st_ino};
-        haveOutFolder = true;
+    if (::stat(FOptions.OutDir.c_str(), &out) == 0) {
+        FOutFolder = {out.st_dev, out.st_ino};
+        FHaveOutFolder = true;
     }
-    for (const std::string& input : options.inputs) {
+    for (const std::string& input : FOptions.Inputs) {
         struct stat st {};
-        if (options.recursive && ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            roots.push_back({input, options.outDir});
-            Walk(roots.back(), input);
+        if (FOptions.Recursive && ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            FRoots.push_back({input, FOptions.OutDir});
+            Walk(FRoots.back(), input, FJobs, true);
         } else {
-            jobs.push_back(
-                {input, PageNameFor(options.outDir, input, options.pageExtension), {}, true});
+            FJobs.push_back(
+                {input, PageNameFor(FOptions.OutDir, input, FOptions.PageExtension), {}, true});
         }
     }
 }
 
 void PagePlan::AddFolder(const TreeRoot& root, const std::string& folder) {
-    Walk(root, folder);
+    Walk(root, folder, FJobs, true);
+}
+
+std::vector<PageJob> PagePlan::TextsUnder(const TreeRoot& root) {
+    std::vector<PageJob> found;
+    Walk(root, root.Source, found, false);
+    return found;
 }
 
 std::string PagePlan::PageInTree(const TreeRoot& root, const std::string& input) const {
-    if (!IsTextName(options, input))
+    if (!IsTextName(FOptions, input))
         return {};
-    std::string relative = input.substr(std::min(root.source.size(), input.size()));
+    std::string relative = input.substr(std::min(root.Source.size(), input.size()));
     while (relative.starts_with('/'))
         relative.erase(0, 1);
     const auto slash = relative.find_last_of('/');
     const std::string folder =
-        slash == std::string::npos ? root.out : Join(root.out, relative.substr(0, slash));
-    return PageNameFor(folder, input, options.pageExtension);
+        slash == std::string::npos ? root.Out : Join(root.Out, relative.substr(0, slash));
+    return PageNameFor(folder, input, FOptions.PageExtension);
 }
 
-void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
+void PagePlan::Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
+                    bool tell) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
         Report(folder, std::strerror(errno));
-        ++unreadable;
+        ++FUnreadable;
         return;
     }
     std::vector<std::pair<std::string, unsigned char>> entries;
@@ -111,25 +120,29 @@ void PagePlan::Walk(const TreeRoot& root, const std::string& folder) {
         }
         if (type == DT_DIR) {
             if (!IsOutFolder(st.st_dev, st.st_ino))
-                Walk(root, path);
+                Walk(root, path, into, tell);
             continue;
         }
         if (type == DT_LNK) {
             const bool toFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
             if (!toFile) {
-                ++passedOver;
-                if (options.verbose)
+                if (!tell)
+                    continue;
+                ++FPassedOver;
+                if (FOptions.Verbose)
                     Report(path, "passed over, a symbolic link to a folder is not followed");
                 continue;
             }
             type = DT_REG;
         }
-        if (type == DT_REG && IsTextName(options, name)) {
-            jobs.push_back({path, PageInTree(root, path), {}});
+        if (type == DT_REG && IsTextName(FOptions, name)) {
+            into.push_back({path, PageInTree(root, path), {}});
             continue;
         }
-        ++passedOver;
-        if (options.verbose)
+        if (!tell)
+            continue;
+        ++FPassedOver;
+        if (FOptions.Verbose)
             Report(path, "passed over, not a text file");
     }
     ::closedir(d);
@@ -141,7 +154,7 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
     if (slash == std::string::npos || slash == 0)
         return {};
     const std::string folder = page.substr(0, slash);
-    if (const auto known = madeFolders.find(folder); known != madeFolders.end())
+    if (const auto known = FMadeFolders.find(folder); known != FMadeFolders.end())
         return known->second;
     std::string error;
     for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
@@ -156,57 +169,72 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
     struct stat st {};
     if (error.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         error = "cannot make the folder " + Shown(folder) + ": " + std::strerror(ENOTDIR);
-    return madeFolders[folder] = error;
+    return FMadeFolders[folder] = error;
 }
 
-std::string PagePlan::Refusal(const std::string& input, const std::string& page) {
-    const std::string shownPage = Shown(page);
-    if (const auto owner = pageOwners.find(page);
-        owner != pageOwners.end() && owner->second != input)
-        return "its page " + shownPage + " would replace the page of " +
+std::string PagePlan::Refusal(const std::string& input, const std::string& page,
+                              const FileId* existing) {
+    if (const auto owner = FPageOwners.find(page);
+        owner != FPageOwners.end() && owner->second != input)
+        return "its page " + Shown(page) + " would replace the page of " +
                Shown(DisplayName(owner->second));
-    struct stat st {};
-    const bool exists = ::stat(page.c_str(), &st) == 0;
-    const FileId id{st.st_dev, st.st_ino};
-    if (exists) {
-        if (const auto in = inputIds.find(id); in != inputIds.end())
+    if (existing) {
+        if (const auto in = FInputIds.find(*existing); in != FInputIds.end())
             return in->second == input
-                       ? "its page " + shownPage + " would overwrite the file itself"
-                       : "its page " + shownPage + " would overwrite the input " +
+                       ? "its page " + Shown(page) + " would overwrite the file itself"
+                       : "its page " + Shown(page) + " would overwrite the input " +
                              Shown(DisplayName(in->second));
-        if (const auto other = pageIds.find(id); other != pageIds.end() && other->second != input)
-            return "its page " + shownPage + " would replace the page of " +
+        if (const auto other = FPageIds.find(*existing);
+            other != FPageIds.end() && other->second != input)
+            return "its page " + Shown(page) + " would replace the page of " +
                    Shown(DisplayName(other->second));
     }
-    if (options.recursive) {
+    if (FOptions.Recursive) {
         if (std::string made = MakeFolderOf(page); !made.empty())
             return made;
     }
-    pageOwners[page] = input;
-    if (exists)
-        pageIds[id] = input;
+    FPageOwners[page] = input;
+    if (existing)
+        FPageIds[*existing] = input;
     return {};
 }
 
-void PagePlan::Settle() {
-    if (!options.haveOutDir)
+void PagePlan::Settle(unsigned threads) {
+    if (!FOptions.HaveOutDir)
         return;
-    for (const PageJob& job : jobs) {
+    // A stat of every input and page is most of the work here; they need no order, so all the
+    // threads take them at once.
+    struct Found {
+        FileId Input{}, Page{};
+        bool HaveInput = false, HavePage = false;
+    };
+    std::vector<Found> found(FJobs.size());
+    ForEachIndex(FJobs.size(), threads, [&](std::size_t i) {
         struct stat st {};
-        if (::stat(job.input.c_str(), &st) == 0)
-            inputIds.emplace(FileId{st.st_dev, st.st_ino}, job.input);
+        Found& one = found[i];
+        one.HaveInput = ::stat(FJobs[i].Input.c_str(), &st) == 0;
+        one.Input = {st.st_dev, st.st_ino};
+        one.HavePage = ::stat(FJobs[i].Page.c_str(), &st) == 0;
+        one.Page = {st.st_dev, st.st_ino};
+    });
+    for (std::size_t i = 0; i < FJobs.size(); ++i) {
+        if (found[i].HaveInput)
+            FInputIds.emplace(found[i].Input, FJobs[i].Input);
     }
-    for (PageJob& job : jobs)
-        job.refusal = Refusal(job.input, job.page);
+    for (std::size_t i = 0; i < FJobs.size(); ++i)
+        FJobs[i].Refusal =
+            Refusal(FJobs[i].Input, FJobs[i].Page, found[i].HavePage ? &found[i].Page : nullptr);
 }
 
 PageJob PagePlan::Claim(const std::string& input, const std::string& page) {
-    if (!options.haveOutDir)
+    if (!FOptions.HaveOutDir)
         return {input, page, {}};
     struct stat st {};
     if (::stat(input.c_str(), &st) == 0)
-        inputIds.emplace(FileId{st.st_dev, st.st_ino}, input);
-    return {input, page, Refusal(input, page)};
+        FInputIds.emplace(FileId{st.st_dev, st.st_ino}, input);
+    const bool exists = ::stat(page.c_str(), &st) == 0;
+    const FileId id{st.st_dev, st.st_ino};
+    return {input, page, Refusal(input, page, exists ? &id : nullptr)};
 }
 
 } // namespace scrivlet

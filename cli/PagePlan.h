@@ -14,17 +14,17 @@
 namespace scrivlet {
 
 struct PageJob {
-    std::string input;
-    std::string page;
+    std::string Input;
+    std::string Page;
     // Why the input is not converted, as the text after "INPUT: "; empty when it is.
-    std::string refusal;
+    std::string Refusal;
     // Named on the command line rather than found in a tree.
-    bool named = false;
+    bool Named = false;
 };
 
 // A folder given with -r and the folder its pages go to.
 struct TreeRoot {
-    std::string source, out;
+    std::string Source, Out;
 };
 
 class PagePlan {
@@ -35,46 +35,52 @@ public:
     void AddInputs();
     // The text files under Folder (a folder of Root, or a new one), into its out folder.
     void AddFolder(const TreeRoot& root, const std::string& folder);
-    // Refuses the inputs whose pages clash, makes the pages' folders. Call once all is added;
-    // Claim then decides for each input found later.
-    void Settle();
+    // Refuses the inputs whose pages clash, makes the pages' folders, looking at the files on
+    // Threads threads. Call once all is added; Claim then decides for each input found later.
+    void Settle(unsigned threads);
+    // The text files under Root as they are now, with their pages, unclaimed; files of other
+    // kinds pass without a word.
+    std::vector<PageJob> TextsUnder(const TreeRoot& root);
     // The page of one input found later (watch), refused or not.
     PageJob Claim(const std::string& input, const std::string& page);
     // Its page, for an input in a tree; empty when the name is not a text file's.
     std::string PageInTree(const TreeRoot& root, const std::string& input) const;
 
-    const std::vector<PageJob>& Jobs() const { return jobs; }
-    const std::vector<TreeRoot>& Roots() const { return roots; }
+    const std::vector<PageJob>& Jobs() const { return FJobs; }
+    const std::vector<TreeRoot>& Roots() const { return FRoots; }
     // Files of other kinds passed over, and folders that could not be read (with the reason).
-    unsigned PassedOver() const { return passedOver; }
-    unsigned Unreadable() const { return unreadable; }
+    unsigned PassedOver() const { return FPassedOver; }
+    unsigned Unreadable() const { return FUnreadable; }
     // True when Folder is where pages go, so that a tree walk leaves it out.
     bool IsOutFolder(dev_t device, ino_t inode) const;
 
 private:
     struct FileId {
-        dev_t device;
-        ino_t inode;
+        dev_t Device;
+        ino_t Inode;
         bool operator==(const FileId&) const = default;
     };
     struct HashId {
         std::size_t operator()(const FileId& id) const {
-            return std::hash<unsigned long long>()(id.inode * 31 + id.device);
+            return std::hash<unsigned long long>()(id.Inode * 31 + id.Device);
         }
     };
-    void Walk(const TreeRoot& root, const std::string& folder);
+    // Tell: count and, with -v, name the files passed over.
+    void Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
+              bool tell);
     std::string MakeFolderOf(const std::string& page);
-    std::string Refusal(const std::string& input, const std::string& page);
+    // Existing: the page's file, when there is one.
+    std::string Refusal(const std::string& input, const std::string& page, const FileId* existing);
 
-    const Options& options;
-    std::vector<PageJob> jobs;
-    std::vector<TreeRoot> roots;
-    unsigned passedOver = 0, unreadable = 0;
-    FileId outFolder{};
-    bool haveOutFolder = false;
-    std::unordered_map<FileId, std::string, HashId> inputIds, pageIds;
-    std::unordered_map<std::string, std::string> pageOwners;
-    std::unordered_map<std::string, std::string> madeFolders;
+    const Options& FOptions;
+    std::vector<PageJob> FJobs;
+    std::vector<TreeRoot> FRoots;
+    unsigned FPassedOver = 0, FUnreadable = 0;
+    FileId FOutFolder{};
+    bool FHaveOutFolder = false;
+    std::unordered_map<FileId, std::string, HashId> FInputIds, FPageIds;
+    std::unordered_map<std::string, std::string> FPageOwners;
+    std::unordered_map<std::string, std::string> FMadeFolders;
 };
 
 // The page of a named input in Folder: Folder/<name without its last extension>.<Extension>.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <shared_mutex>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
@@ -26,8 +27,8 @@ namespace {
 constexpr int MappingSlots = 256;
 
 struct MappingSlot {
-    std::atomic<std::uintptr_t> begin{0}, end{0};
-    std::atomic<bool> used{false}, lost{false};
+    std::atomic<std::uintptr_t> Begin{0}, End{0};
+    std::atomic<bool> Used{false}, Lost{false};
 };
 static_assert(std::atomic<std::uintptr_t>::is_always_lock_free, "read by a signal handler");
 static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
@@ -41,13 +42,13 @@ std::uintptr_t pageSize = 4096;
 void OnBusError(int, siginfo_t* info, void*) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     for (MappingSlot& slot : mappings) {
-        const std::uintptr_t begin = slot.begin.load(), end = slot.end.load();
+        const std::uintptr_t begin = slot.Begin.load(), end = slot.End.load();
         if (at < begin || at >= end)
             continue;
         const std::uintptr_t from = at & ~(pageSize - 1);
         if (::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            slot.lost = true;
+            slot.Lost = true;
             return;
         }
     }
@@ -82,13 +83,17 @@ sigset_t EndingSignals() {
     return set;
 }
 
-std::mutex temporariesLock;
+// Creating or putting a page in place holds this shared, so jobs never wait on each other's
+// system calls; the ending signal takes it whole.
+std::shared_mutex temporariesInUse;
+std::mutex temporariesLock; // the set alone
 std::set<std::string> temporaries;
 std::atomic<bool> gentle{false}, stopRequested{false};
 int stopPipe[2] = {-1, -1};
 
 [[noreturn]] void EndBy(int sig) {
     // Held to the end, so no page is created or put in place after its files are gone.
+    temporariesInUse.lock();
     temporariesLock.lock();
     for (const std::string& temp : temporaries)
         ::unlink(temp.c_str());
@@ -165,36 +170,40 @@ int StopFd() {
 }
 
 int CreateTemporary(std::string& pathTemplate) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     const int fd = ::mkstemp(pathTemplate.data());
-    if (fd >= 0)
+    if (fd >= 0) {
+        const std::lock_guard<std::mutex> held(temporariesLock);
         temporaries.insert(pathTemplate);
+    }
     return fd;
 }
 
 bool RenameTemporary(const std::string& temp, const std::string& path) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return false;
+    const std::lock_guard<std::mutex> held(temporariesLock);
     temporaries.erase(temp);
     return true;
 }
 
 void RemoveTemporary(const std::string& temp) {
-    const std::lock_guard<std::mutex> held(temporariesLock);
+    const std::shared_lock<std::shared_mutex> inUse(temporariesInUse);
     ::unlink(temp.c_str());
+    const std::lock_guard<std::mutex> held(temporariesLock);
     temporaries.erase(temp);
 }
 
 int WatchMapping(const void* begin, std::size_t size) {
     for (int i = 0; i < MappingSlots; ++i) {
         MappingSlot& slot = mappings[i];
-        if (slot.used.exchange(true))
+        if (slot.Used.exchange(true))
             continue;
-        slot.lost = false;
+        slot.Lost = false;
         const auto at = reinterpret_cast<std::uintptr_t>(begin);
-        slot.begin = at;
-        slot.end = at + size;
+        slot.Begin = at;
+        slot.End = at + size;
         return i;
     }
     return -1;
@@ -203,13 +212,13 @@ int WatchMapping(const void* begin, std::size_t size) {
 void ForgetMapping(int slot) {
     if (slot < 0)
         return;
-    mappings[slot].begin = 0;
-    mappings[slot].end = 0;
-    mappings[slot].used = false;
+    mappings[slot].Begin = 0;
+    mappings[slot].End = 0;
+    mappings[slot].Used = false;
 }
 
 bool MappingLost(int slot) {
-    return slot >= 0 && mappings[slot].lost.load(std::memory_order_relaxed);
+    return slot >= 0 && mappings[slot].Lost.load(std::memory_order_relaxed);
 }
 
 } // namespace scrivlet

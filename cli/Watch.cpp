@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -28,18 +29,18 @@ namespace {
 constexpr std::uint32_t FileEvents = IN_CLOSE_WRITE | IN_MOVED_TO;
 
 struct Watched {
-    std::string folder;
-    int root; // index into the plan's roots; -1 for the folder of named files
+    std::string Folder;
+    int Root; // index into the plan's roots; -1 for the folder of named files
 };
 
 class Watcher {
 public:
     Watcher(PagePlan& plan, const Options& options, Tally& tally)
-        : plan(plan), options(options), tally(tally),
-          fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
+        : FPlan(plan), FOptions(options), FTally(tally),
+          FFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {}
     ~Watcher() {
-        if (fd >= 0)
-            ::close(fd);
+        if (FFd >= 0)
+            ::close(FFd);
     }
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
@@ -50,14 +51,19 @@ private:
     void AddTree(int root, const std::string& folder);
     void AddNamed(std::size_t job);
     void OnEvent(const inotify_event& event);
-    void Convert(const PageJob& job);
+    void Rescan();
+    // False when the page was left alone.
+    bool Convert(const PageJob& job, ExistingPage existing, bool tellKept);
+    bool Convert(const PageJob& job) {
+        return Convert(job, ExistingPageRule(FOptions), FOptions.Verbose);
+    }
 
-    PagePlan& plan;
-    const Options& options;
-    Tally& tally;
-    int fd;
-    std::unordered_map<int, Watched> watched;
-    std::map<std::pair<int, std::string>, std::size_t> namedJobs;
+    PagePlan& FPlan;
+    const Options& FOptions;
+    Tally& FTally;
+    int FFd;
+    std::unordered_map<int, Watched> FWatched;
+    std::map<std::pair<int, std::string>, std::size_t> FNamedJobs;
 };
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -66,13 +72,13 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 void Watcher::AddTree(int root, const std::string& folder) {
     // Added before the folder is read, so nothing made meanwhile goes unseen.
-    const int wd = ::inotify_add_watch(fd, folder.c_str(),
+    const int wd = ::inotify_add_watch(FFd, folder.c_str(),
                                        FileEvents | IN_CREATE | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (wd < 0) {
         Report(folder, std::string("cannot watch it: ") + std::strerror(errno));
         return;
     }
-    watched[wd] = {folder, root};
+    FWatched[wd] = {folder, root};
     if (DIR* d = ::opendir(folder.c_str())) {
         std::vector<std::string> folders;
         while (const dirent* e = ::readdir(d)) {
@@ -80,7 +86,7 @@ void Watcher::AddTree(int root, const std::string& folder) {
             struct stat st {};
             if (name == "." || name == ".." ||
                 ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISDIR(st.st_mode) || plan.IsOutFolder(st.st_dev, st.st_ino))
+                !S_ISDIR(st.st_mode) || FPlan.IsOutFolder(st.st_dev, st.st_ino))
                 continue;
             folders.push_back(Join(folder, e->d_name));
         }
@@ -91,104 +97,135 @@ void Watcher::AddTree(int root, const std::string& folder) {
 }
 
 void Watcher::AddNamed(std::size_t job) {
-    const std::string& input = plan.Jobs()[job].input;
+    const std::string& input = FPlan.Jobs()[job].Input;
     const auto slash = input.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
                                                           : input.substr(0, slash);
-    const int wd = ::inotify_add_watch(fd, folder.c_str(), FileEvents | IN_ONLYDIR);
+    const int wd = ::inotify_add_watch(FFd, folder.c_str(), FileEvents | IN_ONLYDIR);
     if (wd < 0) {
         Report(folder, std::string("cannot watch it: ") + std::strerror(errno));
         return;
     }
-    watched.emplace(wd, Watched{folder, -1});
-    namedJobs[{wd, slash == std::string::npos ? input : input.substr(slash + 1)}] = job;
+    FWatched.emplace(wd, Watched{folder, -1});
+    FNamedJobs[{wd, slash == std::string::npos ? input : input.substr(slash + 1)}] = job;
 }
 
-void Watcher::Convert(const PageJob& job) {
-    if (!job.refusal.empty()) {
-        Report(DisplayName(job.input), job.refusal);
-        ++tally.failed;
-        return;
+bool Watcher::Convert(const PageJob& job, ExistingPage existing, bool tellKept) {
+    if (!job.Refusal.empty()) {
+        Report(DisplayName(job.Input), job.Refusal);
+        ++FTally.Failed;
+        return false;
     }
-    switch (ConvertFile(job.input, &job.page, ExistingPageRule(options), options.verbose,
-                        options.page)) {
+    switch (ConvertFile(job.Input, &job.Page, existing, tellKept, FOptions.Page)) {
     case Outcome::Converted:
-        ++tally.converted;
-        if (options.verbose)
-            Report(job.input, "converted into " + Shown(job.page));
-        break;
+        ++FTally.Converted;
+        if (FOptions.Verbose)
+            Report(job.Input, "converted into " + Shown(job.Page));
+        return true;
     case Outcome::Kept:
-        ++tally.skipped;
-        break;
+        if (tellKept)
+            ++FTally.Skipped;
+        return false;
     case Outcome::Failed:
-        ++tally.failed;
-        break;
+        ++FTally.Failed;
+        return false;
     }
+    return false;
+}
+
+// The queue overflowed, so writes and new folders went unseen: every text whose page is
+// missing or older than it is converted again, and folders made meanwhile are watched.
+void Watcher::Rescan() {
+    // -n still never replaces a page; otherwise a page is as good as its text is old.
+    const ExistingPage existing = FOptions.NoClobber ? ExistingPage::Keep : ExistingPage::KeepNewer;
+    unsigned converted = 0;
+    for (std::size_t r = 0; r < FPlan.Roots().size() && !StopRequested(); ++r) {
+        const TreeRoot root = FPlan.Roots()[r];
+        AddTree(static_cast<int>(r), root.Source);
+        for (const PageJob& found : FPlan.TextsUnder(root)) {
+            if (StopRequested())
+                break;
+            converted += Convert(FPlan.Claim(found.Input, found.Page), existing, false);
+        }
+    }
+    std::set<std::size_t> named;
+    for (const auto& [where, job] : FNamedJobs)
+        named.insert(job);
+    for (const std::size_t job : named) {
+        if (StopRequested())
+            break;
+        // A refusal was told in the first pass.
+        if (FPlan.Jobs()[job].Refusal.empty())
+            converted += Convert(FPlan.Jobs()[job], existing, false);
+    }
+    if (FOptions.Verbose)
+        Say("too many changes at once: the watched folders were looked through again, " +
+            std::to_string(converted) + (converted == 1 ? " text" : " texts") + " converted");
 }
 
 void Watcher::OnEvent(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
-        Say("too many changes at once: some texts written just now were not converted");
+        Rescan();
         return;
     }
-    const auto at = watched.find(event.wd);
-    if (at == watched.end())
+    const auto at = FWatched.find(event.wd);
+    if (at == FWatched.end())
         return;
     if (event.mask & IN_IGNORED) {
-        watched.erase(at);
+        FWatched.erase(at);
         return;
     }
     const Watched where = at->second;
     const std::string name = event.len > 0 ? event.name : "";
-    const std::string path = Join(where.folder, name);
-    if (where.root < 0) {
-        const auto job = namedJobs.find({event.wd, name});
-        if (job != namedJobs.end() && (event.mask & FileEvents) && !(event.mask & IN_ISDIR))
-            Convert(plan.Jobs()[job->second]);
+    const std::string path = Join(where.Folder, name);
+    if (where.Root < 0) {
+        const auto job = FNamedJobs.find({event.wd, name});
+        if (job != FNamedJobs.end() && (event.mask & FileEvents) && !(event.mask & IN_ISDIR))
+            Convert(FPlan.Jobs()[job->second]);
         return;
     }
-    const TreeRoot& root = plan.Roots()[static_cast<std::size_t>(where.root)];
+    const TreeRoot& root = FPlan.Roots()[static_cast<std::size_t>(where.Root)];
     if (event.mask & IN_ISDIR) {
         struct stat st {};
         if (!(event.mask & (IN_CREATE | IN_MOVED_TO)) || ::lstat(path.c_str(), &st) != 0 ||
-            plan.IsOutFolder(st.st_dev, st.st_ino))
+            FPlan.IsOutFolder(st.st_dev, st.st_ino))
             return;
         // A new folder may hold texts already, written before its watch was there.
-        AddTree(where.root, path);
-        const std::size_t from = plan.Jobs().size();
-        plan.AddFolder(root, path);
-        for (std::size_t i = from; i < plan.Jobs().size() && !StopRequested(); ++i)
-            Convert(plan.Claim(plan.Jobs()[i].input, plan.Jobs()[i].page));
+        AddTree(where.Root, path);
+        const std::size_t from = FPlan.Jobs().size();
+        FPlan.AddFolder(root, path);
+        for (std::size_t i = from; i < FPlan.Jobs().size() && !StopRequested(); ++i)
+            Convert(FPlan.Claim(FPlan.Jobs()[i].Input, FPlan.Jobs()[i].Page));
         return;
     }
     if (!(event.mask & FileEvents))
         return;
-    const std::string page = plan.PageInTree(root, path);
+    const std::string page = FPlan.PageInTree(root, path);
     if (!page.empty())
-        Convert(plan.Claim(path, page));
+        Convert(FPlan.Claim(path, page));
 }
 
 void Watcher::Run() {
-    if (fd < 0) {
+    if (FFd < 0) {
         Say(std::string("cannot watch: ") + std::strerror(errno));
         return;
     }
-    for (std::size_t r = 0; r < plan.Roots().size(); ++r)
-        AddTree(static_cast<int>(r), plan.Roots()[r].source);
-    for (std::size_t j = 0; j < plan.Jobs().size(); ++j) {
-        if (plan.Jobs()[j].named)
+    for (std::size_t r = 0; r < FPlan.Roots().size(); ++r)
+        AddTree(static_cast<int>(r), FPlan.Roots()[r].Source);
+    for (std::size_t j = 0; j < FPlan.Jobs().size(); ++j) {
+        if (FPlan.Jobs()[j].Named)
             AddNamed(j);
     }
     alignas(inotify_event) char buffer[64 * 1024];
-    pollfd waits[2] = {{fd, POLLIN, 0}, {StopFd(), POLLIN, 0}};
+    pollfd waits[2] = {{FFd, POLLIN, 0}, {StopFd(), POLLIN, 0}};
     while (!StopRequested()) {
         if (::poll(waits, 2, -1) < 0 && errno != EINTR)
             break;
         if (waits[1].revents != 0)
             break;
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(FFd, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             for (ssize_t at = 0; at < n && !StopRequested();) {

@@ -23,31 +23,32 @@ int main(int argc, char** argv) {
         Say(error + " (see scrivlet-convert --help)");
         return 2;
     }
-    if (options.help) {
+    if (options.Help) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (options.version) {
+    if (options.Version) {
         std::printf("scrivlet-convert %s\n", SCRIVLET_VERSION);
         return 0;
     }
-    if (options.inputs.empty())
-        options.inputs.emplace_back("-");
-    if (options.watch)
+    if (options.Inputs.empty())
+        options.Inputs.emplace_back("-");
+    if (options.Watch)
         StopGently();
 
     PagePlan plan(options);
     plan.AddInputs();
-    plan.Settle();
-    Tally tally = RunJobs(plan.Jobs(), options, JobsFor(options, plan.Jobs().size()));
-    tally.skipped += plan.PassedOver();
-    tally.failed += plan.Unreadable();
-    if (options.watch && !StopRequested())
+    const unsigned threads = JobsFor(options, plan.Jobs().size());
+    plan.Settle(threads);
+    Tally tally = RunJobs(plan.Jobs(), options, threads);
+    tally.Skipped += plan.PassedOver();
+    tally.Failed += plan.Unreadable();
+    if (options.Watch && !StopRequested())
         Watch(plan, options, tally);
-    if (options.verbose)
-        Say(std::to_string(tally.converted) + " converted, " + std::to_string(tally.skipped) +
-            " skipped, " + std::to_string(tally.failed) + " failed");
-    if (options.watch)
+    if (options.Verbose)
+        Say(std::to_string(tally.Converted) + " converted, " + std::to_string(tally.Skipped) +
+            " skipped, " + std::to_string(tally.Failed) + " failed");
+    if (options.Watch)
         return 0;
-    return tally.failed > 0 ? 1 : 0;
+    return tally.Failed > 0 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // scrivlet-convert over a tree of 20,000 texts of 4 KB (100 folders of 200), made in a temporary
 // folder: one -r run with one job and with two, and a shell loop that starts the tool once per
-// file, as users did before -r. Each run writes into a fresh out folder.
+// file, as users did before -r; and the two job counts paired in one benchmark for their ratio.
+// Each run writes into a fresh out folder.
 #include "Corpus.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +48,13 @@ const fs::path& Tree() {
     return root;
 }
 
-// Runs Argv to its end; its time in seconds, or a negative number when it failed.
-double Timed(const std::vector<std::string>& words) {
+struct Run {
+    double Seconds = -1;   // negative when it failed
+    double CpuSeconds = 0; // user and system time of all its threads
+};
+
+// Runs Argv to its end.
+Run TimedRun(const std::vector<std::string>& words) {
     std::vector<char*> argv;
     for (const std::string& w : words)
         argv.push_back(const_cast<char*>(w.c_str()));
@@ -55,11 +62,19 @@ double Timed(const std::vector<std::string>& words) {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+        return {};
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
+    return {took.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+double Timed(const std::vector<std::string>& words) {
+    return TimedRun(words).Seconds;
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& command) {
@@ -77,12 +92,52 @@ void Measure(benchmark::State& state, const std::vector<std::string>& command) {
     state.SetItemsProcessed(state.iterations() * Folders * FilesPerFolder);
 }
 
+std::vector<std::string> TreeCommand(int jobs) {
+    return {SCRIVLET_CONVERT_EXE,     "-r",        "-j",
+            std::to_string(jobs),     "--out-dir", (Tree() / "out").string(),
+            (Tree() / "src").string()};
+}
+
 // range(0): the number of jobs.
 void BM_ConvertTree(benchmark::State& state) {
-    Measure(state, {SCRIVLET_CONVERT_EXE, "-r", "-j", std::to_string(state.range(0)), "--out-dir",
-                    (Tree() / "out").string(), (Tree() / "src").string()});
+    Measure(state, TreeCommand(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_ConvertTree)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// -j 2 against -j 1, both in each iteration (which goes first alternates), so that both sides
+// see the same load: "j2/j1" is the ratio of their summed times. The CPU times (all threads)
+// show what the second thread costs, whatever the load.
+void BM_ConvertTreeJobsRatio(benchmark::State& state) {
+    const fs::path out = Tree() / "out";
+    double wall[2] = {0, 0}, cpu[2] = {0, 0};
+    bool second = false, failed = false;
+    for (auto _ : state) {
+        double took = 0;
+        for (int k = 0; k < 2 && !failed; ++k) {
+            const int side = second ? 1 - k : k; // 0: -j 1, 1: -j 2
+            fs::remove_all(out);
+            const Run run = TimedRun(TreeCommand(side + 1));
+            failed = run.Seconds < 0;
+            wall[side] += run.Seconds;
+            cpu[side] += run.CpuSeconds;
+            took += run.Seconds;
+        }
+        if (failed) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        second = !second;
+        state.SetIterationTime(took);
+    }
+    fs::remove_all(out);
+    const double n = double(state.iterations());
+    state.counters["j1_ms"] = wall[0] / n * 1e3;
+    state.counters["j2_ms"] = wall[1] / n * 1e3;
+    state.counters["j2/j1"] = wall[1] / wall[0];
+    state.counters["j1_cpu_ms"] = cpu[0] / n * 1e3;
+    state.counters["j2_cpu_ms"] = cpu[1] / n * 1e3;
+}
+BENCHMARK(BM_ConvertTreeJobsRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 void BM_ConvertTreeShellLoop(benchmark::State& state) {
     const std::string script = "cd \"$1\" && for d in src/*; do mkdir -p \"out/${d#src/}\"; "

@@ -269,6 +269,62 @@ TEST_F(ConvertToolBatch, WatchTree) {
         EXPECT_FALSE(e.path().filename().string().starts_with(".scrivlet-")) << e.path();
 }
 
+// The watch's event queue overflows while the tool is stopped: the writes and the folder made
+// after the queue filled are never reported, so only looking through the tree again finds them.
+// Pages newer than their texts stay as they are, and with -n every page that exists.
+TEST_F(ConvertToolBatch, WatchAfterQueueOverflow) {
+    long limit = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
+    if (limit <= 0 || limit > 1'000'000)
+        GTEST_SKIP() << "inotify queue limit " << limit;
+    struct Case {
+        std::string option; // beside -w -v -r
+        bool remade;        // a.htm, whose text changed
+        const char* summary;
+    };
+    for (const Case& c : {Case{"", true, "again, 2 texts converted"},
+                          Case{"-n", false, "again, 1 text converted"}}) {
+        SCOPED_TRACE(c.option);
+        const fs::path src = dir / ("src" + c.option), out = dir / ("out" + c.option);
+        Put(src / "a.txt", "a");
+        Put(src / "sub" / "b.txt", "b");
+        std::vector<std::string> args{"-w", "-v", "-r", "--out-dir", out.string(), src.string()};
+        if (!c.option.empty())
+            args.push_back(c.option);
+        Tool tool(args, dir / "stderr");
+        ASSERT_TRUE(PageArrives(out / "a.htm", "a"));
+        ASSERT_TRUE(PageArrives(out / "sub" / "b.htm", "b"));
+        std::this_thread::sleep_for(100ms); // the watches are set after the first pass
+        Put(out / "sub" / "b.htm", "newer than its text");
+
+        ASSERT_EQ(::kill(tool.pid, SIGSTOP), 0);
+        // Two names in turn, so that no event is merged with the one before it.
+        for (long i = 0; i <= limit; ++i) {
+            const fs::path noise = src / (i % 2 ? "noise1.bin" : "noise2.bin");
+            ::close(::open(noise.c_str(), O_WRONLY | O_CREAT, 0666));
+        }
+        Put(src / "a.txt", "a, again");
+        Put(src / "new" / "deeper" / "c.txt", "c in a new folder");
+        ASSERT_EQ(::kill(tool.pid, SIGCONT), 0);
+
+        EXPECT_TRUE(PageArrives(out / "new" / "deeper" / "c.htm", "c in a new folder"));
+        // The new folder is watched from then on.
+        Put(src / "new" / "deeper" / "d.txt", "d");
+        EXPECT_TRUE(PageArrives(out / "new" / "deeper" / "d.htm", "d"));
+        EXPECT_EQ(Slurp(out / "a.htm"), PageOf(c.remade ? "a, again" : "a"));
+        EXPECT_EQ(Slurp(out / "sub" / "b.htm"), "newer than its text");
+
+        ::kill(tool.pid, SIGINT);
+        const Finished r = tool.Wait();
+        EXPECT_EQ(r.status, 0) << r.err;
+        CheckLines(r.err);
+        EXPECT_NE(r.err.find("too many changes at once: the watched folders were looked through " +
+                             std::string(c.summary)),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(ConvertToolBatch, UsageErrors) {
     const std::vector<std::vector<std::string>> lines = {
         {"-r", "src"},             // no --out-dir
