@@ -24,6 +24,7 @@
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ViewSettings.h"
 #include "app/panes/qt/BusyCursor.h"
+#include "app/panes/qt/PaneBytes.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
 #include "app/panes/qt/SlicedText.h"
@@ -802,8 +803,13 @@ void TForm1::HelpRequested() {
 }
 
 bool TForm1::WriteResultFile(const QString& fileName) {
-    // The raw text: plain-text export would turn no-break spaces into blanks.
-    return WriteTextFile(fileName, PaneText(*output->document()));
+    // Straight from the document, in one pass: a large page is never copied whole.
+    const QString reason = WriteDocumentFile(fileName, *output->document(), Page.Encoding);
+    if (reason.isEmpty())
+        return true;
+    FDesktop->ReportError(this,
+                          QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
+    return false;
 }
 
 bool TForm1::WriteTextFile(const QString& fileName, const QString& text) {
