@@ -24,6 +24,7 @@
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ViewSettings.h"
 #include "app/panes/qt/BusyCursor.h"
+#include "app/panes/qt/PaneBytes.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
 #include "app/panes/qt/SlicedText.h"
@@ -801,18 +802,28 @@ void TForm1::HelpRequested() {
     }
 }
 
+namespace {
+
+// Tells why a file was not written, with its name; true when it was written.
+bool Written(Desktop& desktop, QWidget* parent, const QString& fileName, const QString& reason) {
+    if (reason.isEmpty())
+        return true;
+    desktop.ReportError(parent,
+                        QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
+    return false;
+}
+
+} // namespace
+
 bool TForm1::WriteResultFile(const QString& fileName) {
-    // The raw text: plain-text export would turn no-break spaces into blanks.
-    return WriteTextFile(fileName, PaneText(*output->document()));
+    // Straight from the document, in one pass: a large page is never copied whole.
+    return Written(*FDesktop, this, fileName,
+                   WriteDocumentFile(fileName, *output->document(), Page.Encoding));
 }
 
 bool TForm1::WriteTextFile(const QString& fileName, const QString& text) {
-    const QString reason = WriteWholeFile(fileName, FileBytesFromPane(text, Page.Encoding));
-    if (reason.isEmpty())
-        return true;
-    FDesktop->ReportError(this,
-                          QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
-    return false;
+    return Written(*FDesktop, this, fileName,
+                   WriteWholeFile(fileName, FileBytesFromPane(text, Page.Encoding)));
 }
 
 void TForm1::SetCurrentPage(const PageState& page) {

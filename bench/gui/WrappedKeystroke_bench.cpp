@@ -3,9 +3,9 @@
 // line, against a plain QPlainTextEdit given the same page, font and size, taken in turns; the
 // counter is the ratio of their times.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/desktop/qt/Desktop.h"
-#include "app/panes/qt/PaneCodec.h"
 #include "app/TForm1.h"
+#include "app/panes/qt/PaneCodec.h"
+#include "bench/gui/QuietDesktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,13 +20,6 @@
 using namespace scrivlet;
 
 namespace {
-
-// The window answers its start message without a box.
-class QuietDesktop : public Desktop {
-public:
-    void Inform(QWidget*, const QString&) override {}
-    bool Ask(QWidget*, const QString&) override { return false; }
-};
 
 // Lines long enough to wrap in the pane.
 QString WrappingText(std::int64_t bytes) {
@@ -80,7 +73,7 @@ void BM_WrappedKeystrokeOverPlain(benchmark::State& state) {
     TForm1 form{AppFiles{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
                          dir.filePath("help.html")},
                 {path},
-                std::make_shared<QuietDesktop>()};
+                std::make_shared<bench::QuietDesktop>()};
     form.show();
     while (form.output->document()->isEmpty())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -104,6 +104,7 @@ TEST(PaneCodec, LineBreaksAsTheReplacementsInTurnGaveThem) {
         lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
             .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         ASSERT_EQ(PaneFromFileBytes(file), lf) << text.toStdString();
+        ASSERT_EQ(PaneFromFileBytes("\xEF\xBB\xBF" + file), lf) << text.toStdString();
     }
 }
 

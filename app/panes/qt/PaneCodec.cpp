@@ -1,11 +1,14 @@
 // Conversions between pane text and bytes.
 #include "app/panes/qt/PaneCodec.h"
 
+#include "app/panes/qt/PaneBytes.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "text/ByteSearch.h"
 #include "text/HugePages.h"
+#include "text/Utf8.h"
 #include "text/Windows1252.h"
 
 #include <algorithm>
@@ -15,10 +18,6 @@
 namespace scrivlet {
 
 namespace {
-
-bool IsBreak(QChar c) {
-    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
 
 // UTF-8 as it stands: a U+FEFF at its start is a character here, the mark is gone already.
 QString DecodeUtf8(QByteArrayView utf8) {
@@ -54,6 +53,45 @@ QString DecodeUtf8OrWindows1252(QByteArrayView bytes) {
         run = ++i;
     }
     text += DecodeUtf8(bytes.sliced(static_cast<qsizetype>(run)));
+    return text;
+}
+
+// Well-formed UTF-8 to pane text in one pass, CR LF and a lone CR made LF on the way, into room
+// made once: never more UTF-16 units than bytes.
+QString PaneFromValidUtf8(QByteArrayView utf8) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = s + utf8.size();
+    QString text;
+    text.reserve(utf8.size());
+    AdviseHugePages(text.data(), static_cast<std::size_t>(text.capacity()) * 2);
+    text.resize(utf8.size());
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const start = d;
+    while (s < end) {
+        if (end - s >= 16 && bytes::WidenAscii16(s, d)) {
+            d += 16;
+            s += 16;
+            continue;
+        }
+        const unsigned char b = *s;
+        if (b == '\r') {
+            *d++ = u'\n';
+            s += end - s >= 2 && s[1] == '\n' ? 2 : 1;
+        } else if (b < 0x80) {
+            *d++ = b;
+            ++s;
+        } else {
+            char32_t cp = 0;
+            s += scrivlet::DecodeUtf8(s, static_cast<std::size_t>(end - s), cp);
+            if (cp >= 0x10000) {
+                *d++ = QChar::highSurrogate(cp);
+                *d++ = QChar::lowSurrogate(cp);
+            } else {
+                *d++ = static_cast<char16_t>(cp);
+            }
+        }
+    }
+    text.truncate(d - start);
     return text;
 }
 
@@ -129,97 +167,48 @@ QString PaneFromBytes(std::string_view bytes) {
     return sink.Take();
 }
 
-std::string BytesFromPane(const QString& text) {
-    const qsizetype n = text.size();
-    const char16_t* const d = reinterpret_cast<const char16_t*>(text.constData());
-    // Written through a pointer into room made ahead (one byte a character, more only for
-    // "&#N;"), and cut to size at the end.
-    std::string out;
-    out.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 16 + 64);
-    AdviseHugePages(out.data(), out.capacity());
-    out.resize(out.capacity());
-    char* o = out.data();
-    char* end = o + out.size();
-    const auto room = [&](std::size_t k) {
-        if (static_cast<std::size_t>(end - o) >= k)
-            return;
-        const std::size_t used = static_cast<std::size_t>(o - out.data());
-        out.resize(std::max(out.size() * 2, used + k + 64));
-        o = out.data() + used;
-        end = out.data() + out.size();
-    };
-    for (qsizetype i = 0; i < n;) {
-        // Eight characters at a time: the ASCII ones before the first line break or other
-        // character go out as bytes.
-        if (n - i >= 8) {
-            room(16);
-            const unsigned take = bytes::NarrowAscii8(d + i, o);
-            if (take > 0) {
-                o += take;
-                i += take;
-                continue;
-            }
-        }
-        room(16);
-        const char16_t u = d[i];
-        // ASCII other than the breaks, and the Latin-1 letters and signs the code page shares.
-        if ((u < 0x80 && u != '\n' && u != '\r') || (u >= 0xA0 && u <= 0xFF)) {
-            *o++ = static_cast<char>(u);
-        } else if (IsBreak(QChar(u)) || u == '\r') {
-            if (u == '\r' && i + 1 < n && d[i + 1] == u'\n')
-                ++i;
-            *o++ = '\r';
-            *o++ = '\n';
-        } else {
-            char32_t cp = u;
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
-                cp = QChar::surrogateToUcs4(u, d[i + 1]);
-                ++i;
-            }
-            const int byte = UnicodeToWin1252(cp);
-            if (byte >= 0) {
-                *o++ = static_cast<char>(byte);
-            } else {
-                const std::string ref = "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
-                // A piece of the output, not a string: no NUL belongs after it.
-                // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
-                std::memcpy(o, ref.data(), ref.size());
-                o += ref.size();
-            }
-        }
-        ++i;
+namespace {
+
+// Room in a byte string that doubles when full; Take cuts it to what was written.
+template <class Bytes> class GrowingRoom final : public ByteRoom {
+public:
+    explicit GrowingRoom(qsizetype expected) {
+        FBytes.reserve(static_cast<decltype(FBytes.size())>(expected));
+        AdviseHugePages(FBytes.data(), static_cast<std::size_t>(FBytes.capacity()));
+        FBytes.resize(static_cast<decltype(FBytes.size())>(expected));
+        At = FBytes.data();
+        End = At + FBytes.size();
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    bool Grow(std::size_t bytes) override {
+        const auto used = At - FBytes.data();
+        FBytes.resize(std::max<decltype(FBytes.size())>(
+            FBytes.size() * 2, static_cast<decltype(FBytes.size())>(used + bytes + 64)));
+        At = FBytes.data() + used;
+        End = FBytes.data() + FBytes.size();
+        return true;
+    }
+    Bytes Take() {
+        FBytes.resize(static_cast<decltype(FBytes.size())>(At - FBytes.data()));
+        return std::move(FBytes);
+    }
+
+private:
+    Bytes FBytes;
+};
+
+} // namespace
+
+std::string BytesFromPane(const QString& text) {
+    // One byte a character, more only for a CR LF or "&#N;".
+    GrowingRoom<std::string> room(text.size() + text.size() / 16 + 64);
+    EncodeWindows1252(text, room);
+    return room.Take();
 }
 
 QByteArray Utf8FromPane(const QString& text) {
-    // Every break (a CR before one belongs to it) as CR LF; a lone CR stays. Built once: the
-    // breaks replaced in place move the rest of the text at every one of them.
-    const qsizetype n = text.size();
-    const QChar* const d = text.constData();
-    QString withBreaks(n + n / 8 + 16, Qt::Uninitialized);
-    QChar* o = withBreaks.data();
-    QChar* end = o + withBreaks.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (end - o < 2) {
-            const qsizetype used = o - withBreaks.constData();
-            withBreaks.resize(withBreaks.size() * 2);
-            o = withBreaks.data() + used;
-            end = withBreaks.data() + withBreaks.size();
-        }
-        QChar c = d[i];
-        if (c == QLatin1Char('\r') && i + 1 < n && IsBreak(d[i + 1]))
-            c = d[++i];
-        if (IsBreak(c)) {
-            *o++ = QLatin1Char('\r');
-            *o++ = QLatin1Char('\n');
-        } else {
-            *o++ = c;
-        }
-    }
-    withBreaks.truncate(o - withBreaks.constData());
-    return withBreaks.toUtf8();
+    GrowingRoom<QByteArray> room(text.size() + text.size() / 8 + 64);
+    EncodeUtf8(text, false, room);
+    return room.Take();
 }
 
 QByteArray FileBytesFromPane(const QString& text, TextEncoding encoding) {
@@ -259,8 +248,13 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
         *detected = encoding;
     if (encoding == TextEncoding::Utf8) {
         QByteArrayView body(bytes);
-        if (body.startsWith("\xEF\xBB\xBF"))
+        const bool marked = body.startsWith("\xEF\xBB\xBF");
+        if (marked)
             body = body.sliced(3);
+        // Without the mark, the rule took the bytes for UTF-8 only when well-formed throughout.
+        if (!marked || bytes::ValidUtf8(reinterpret_cast<const unsigned char*>(body.data()),
+                                        static_cast<std::size_t>(body.size())))
+            return PaneFromValidUtf8(body);
         return NormalizeBreaks(DecodeUtf8OrWindows1252(body));
     }
     return PaneFromBytes(view);

@@ -32,8 +32,13 @@ QString PaneText(const QTextDocument& document) {
 }
 
 QString PaneTextLf(const QTextDocument& document) {
-    // The document holds no CR of its own: its breaks are all block breaks.
-    return WithBreaks(document.toRawText(), u"\n");
+    // The document holds no CR of its own: its breaks are all block breaks. One character for
+    // another, in place: a second copy of a large page costs as much as the first.
+    QString text = document.toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator)
+            c = QLatin1Char('\n');
+    return text;
 }
 
 } // namespace scrivlet

@@ -8,6 +8,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 namespace scrivlet {
 
 // Files above this size are refused: a pane holding them would no longer be usable.
@@ -31,5 +33,14 @@ WholeFile ReadWholeFile(const QString& fileName, const Progress& progress);
 // empty when written. `permissions`, when given, are set on the new file.
 QString WriteWholeFile(const QString& fileName, const QByteArray& bytes,
                        QFileDevice::Permissions permissions = {});
+
+// Takes the bytes of a file one piece at a time; false when the write failed.
+using WriteBytes = std::function<bool(const char* data, qint64 size)>;
+
+// WriteWholeFile for bytes that Produce hands to its WriteBytes in pieces; Produce returns
+// false when it stopped, and the old file then stays as it was.
+QString WriteWholeFileInPieces(const QString& fileName,
+                               const std::function<bool(const WriteBytes&)>& produce,
+                               QFileDevice::Permissions permissions = {});
 
 } // namespace scrivlet
