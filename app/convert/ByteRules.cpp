@@ -10,11 +10,6 @@ namespace scrivlet {
 
 namespace {
 
-// Bytes written as "&#N;": accented letters, ß, æ and the currency signs ƒ ¢ £ ¥.
-constexpr unsigned char ReferencedBytes[] = {
-    131, 162, 163, 165, 196, 197, 198, 199, 201, 209, 214, 220, 223, 224, 225, 226, 228, 229, 230,
-    231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255};
-
 constexpr std::size_t Index(ByteSource s) {
     return static_cast<std::size_t>(s);
 }
@@ -48,30 +43,11 @@ std::string PaneForm(unsigned char b) {
     return std::string(1, static_cast<char>(b));
 }
 
-void FillClasses(ByteRules& r) {
-    for (auto& c : r.Class) {
-        c['@'] = At;
-        c['.'] = Dot;
-        c['\n'] = Lf;
-        c['<'] = Lt;
-        c['&'] = Amp;
-    }
-    auto& pane = r.Class[Index(ByteSource::PaneText)];
-    auto& win1252 = r.Class[Index(ByteSource::Windows1252)];
-    auto& utf8 = r.Class[Index(ByteSource::Utf8)];
-    for (const unsigned char b : ReferencedBytes)
-        pane[b] = win1252[b] = Ref;
-    // Pane text has its breaks as CR LF already: only the LF starts a paragraph.
-    win1252['\r'] = utf8['\r'] = Cr;
-    for (int b = 0x80; b < 0x100; ++b)
-        utf8[b] = Multi;
-}
-
 void FillSettled(ByteRules& r) {
     for (std::size_t s = 0; s < ByteSources; ++s) {
         for (int b = 0; b < 256; ++b)
             r.Settle[s][b] =
-                Make(PaneForm(static_cast<unsigned char>(b)), 0, r.Class[s][b] != Multi);
+                Make(PaneForm(static_cast<unsigned char>(b)), 0, ByteClasses[s][b] != Multi);
         r.Settle[s]['@'] = Make(AtText, 0, true);
         r.Settle[s]['.'] = Make(DotText, 0, true);
         r.Settle[s]['<'] = Make("", 0, false);
@@ -105,7 +81,6 @@ void FillLatin1(ByteRules& r) {
 const ByteRules& GetByteRules() {
     static const ByteRules rules = [] {
         ByteRules r{};
-        FillClasses(r);
         FillSettled(r);
         FillLatin1(r);
         return r;

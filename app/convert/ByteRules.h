@@ -18,6 +18,36 @@ inline constexpr std::size_t ByteSources = 3;
 
 enum ByteClass : unsigned char { Plain, At, Dot, Ref, Lf, Cr, Lt, Amp, Multi };
 
+// Bytes written as "&#N;": accented letters, ß, æ and the currency signs ƒ ¢ £ ¥.
+inline constexpr unsigned char ReferencedBytes[] = {
+    131, 162, 163, 165, 196, 197, 198, 199, 201, 209, 214, 220, 223, 224, 225, 226, 228, 229, 230,
+    231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255};
+
+constexpr std::array<ByteClass, 256> ClassesOf(ByteSource source) {
+    std::array<ByteClass, 256> c{};
+    c['@'] = At;
+    c['.'] = Dot;
+    c['\n'] = Lf;
+    c['<'] = Lt;
+    c['&'] = Amp;
+    if (source == ByteSource::Utf8) {
+        for (int b = 0x80; b < 0x100; ++b)
+            c[b] = Multi;
+    } else {
+        for (const unsigned char b : ReferencedBytes)
+            c[b] = Ref;
+    }
+    // Pane text has its breaks as CR LF already: only the LF starts a paragraph.
+    if (source != ByteSource::PaneText)
+        c['\r'] = Cr;
+    return c;
+}
+
+// Known at compile time, so the scan finds them at a fixed address and needs no register.
+inline constexpr std::array<ByteClass, 256> ByteClasses[ByteSources] = {
+    ClassesOf(ByteSource::PaneText), ClassesOf(ByteSource::Windows1252),
+    ClassesOf(ByteSource::Utf8)};
+
 inline constexpr std::string_view AtText = "&#64;";
 inline constexpr std::string_view DotText = "&#46;";
 inline constexpr std::string_view SupOpen = "<sup>", SupClose = "</sup>";
@@ -32,8 +62,8 @@ struct Settled {
     bool Simple;       // false: a tag, a reference or a UTF-8 sequence outside the table begins
 };
 
+// What the bytes become: built once at run time, from the code page's own table.
 struct ByteRules {
-    std::array<ByteClass, 256> Class[ByteSources];
     // A byte outside tags and references; for PaneText this is also the text step of any
     // decoded character.
     std::array<Settled, 256> Settle[ByteSources];
@@ -43,9 +73,6 @@ struct ByteRules {
     // low six bits of the second byte.
     std::array<Settled, 128> Latin1;
 
-    const std::array<ByteClass, 256>& ClassOf(ByteSource s) const {
-        return Class[static_cast<std::size_t>(s)];
-    }
     const std::array<Settled, 256>& SettleOf(ByteSource s) const {
         return Settle[static_cast<std::size_t>(s)];
     }

@@ -115,7 +115,7 @@ ByteSource SourceFor(TextEncoding encoding) {
 template <ByteSource Src> class Translator {
 public:
     Translator(std::string_view text, ByteSink& sink)
-        : Rules(GetByteRules()), Class(Rules.ClassOf(Src)), Settle(Rules.SettleOf(Src)),
+        : Rules(GetByteRules()), Settle(Rules.SettleOf(Src)),
           PaneSettle(Rules.SettleOf(ByteSource::PaneText)),
           Text(reinterpret_cast<const unsigned char*>(text.data())), N(text.size()), Sink(sink) {}
 
@@ -158,6 +158,8 @@ private:
     // Candidates are the ASCII specials and every byte above 127, which the table then settles;
     // pane text has no CR, so LF stands in.
     static constexpr unsigned char CrByte = Src == ByteSource::PaneText ? '\n' : '\r';
+    static constexpr const std::array<ByteClass, 256>& Class =
+        ByteClasses[static_cast<std::size_t>(Src)];
 
     [[gnu::always_inline]] void Flush(Cursor& c) {
         Sink.Write(Block, static_cast<std::size_t>(c.W - Block));
@@ -236,7 +238,6 @@ private:
         // knows, so members would be reloaded after each one.
         const unsigned char* const t = Text;
         const std::size_t n = N;
-        const ByteClass* const cls = Class.data();
         const Settled* const settle = Settle.data();
         const Settled* const latin1 = Rules.Latin1.data();
         for (std::size_t base = c.Pos; base + ScanReach <= n; base += MaskBytes) {
@@ -247,7 +248,7 @@ private:
                 // Read before anything is written: the compiler cannot tell the block from the
                 // text.
                 const unsigned char b = t[i];
-                if (cls[b] == Plain) {
+                if (Class[b] == Plain) {
                     mask &= mask - 1;
                     continue;
                 }
@@ -315,15 +316,16 @@ private:
         const unsigned char n1 = At(c.Pos + 1);
         bool two = false;
         const Settled& e = RuleFor(Settle.data(), Rules.Latin1.data(), b, n1, two);
-        const unsigned char after = At(c.Pos + 2);
-        if (e.Simple)
+        if (e.Simple) {
+            const unsigned char after = At(c.Pos + 2);
             PutSettled(c, c.Pos, e, b, n1, after, two);
-        else if (Class[b] == Lt)
+        } else if (Class[b] == Lt) {
             OpenTag(c, st);
-        else if (Class[b] == Amp)
+        } else if (Class[b] == Amp) {
             OpenReference(c, st);
-        else
+        } else {
             PutUtf8Sequence(c);
+        }
     }
 
     // A UTF-8 sequence the table has no entry for; "&#N;" passes as a reference the user typed.
@@ -395,7 +397,7 @@ private:
         Put(c, PaneSettle[ch]);
         // A "." is never part of a decoded unit, so the source bytes after it are its
         // neighbours in the pane (digits and blanks are one to one).
-        if (RaisesFootnote(ch, At(c.Pos), At(c.Pos + 1))) {
+        if (ch == '.' && RaisesFootnote(ch, At(c.Pos), At(c.Pos + 1))) {
             PutFootnote(c, Text[c.Pos]);
             ++c.Pos;
         }
@@ -430,7 +432,6 @@ private:
     }
 
     const ByteRules& Rules;
-    const std::array<ByteClass, 256>& Class;
     const std::array<Settled, 256>& Settle;
     const std::array<Settled, 256>& PaneSettle;
     const unsigned char* Text;
