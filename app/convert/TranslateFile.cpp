@@ -205,7 +205,8 @@ private:
         Put(c, e);
         const bool crLf = Src != ByteSource::PaneText && (b == '\r') & (n1 == '\n');
         const bool loneCr = Src != ByteSource::PaneText && (b == '\r') & (n1 != '\n');
-        c.Extra += e.Extra + loneCr;
+        if constexpr (Src != ByteSource::PaneText) // pane text is read one to one
+            c.Extra += e.Extra + loneCr;
         c.Pos = i + 1 + two + crLf;
         if (RaisesFootnote(b, n1, after)) {
             PutFootnote(c, n1);
@@ -313,16 +314,20 @@ private:
     [[gnu::always_inline]] void SettleSpecial(Cursor& c, States& st) {
         Room(c);
         const unsigned char b = Text[c.Pos];
+        if (Class[b] == Lt) {
+            OpenTag(c, st);
+            return;
+        }
+        if (Class[b] == Amp) {
+            OpenReference(c, st);
+            return;
+        }
         const unsigned char n1 = At(c.Pos + 1);
         bool two = false;
         const Settled& e = RuleFor(Settle.data(), Rules.Latin1.data(), b, n1, two);
         if (e.Simple) {
             const unsigned char after = At(c.Pos + 2);
             PutSettled(c, c.Pos, e, b, n1, after, two);
-        } else if (Class[b] == Lt) {
-            OpenTag(c, st);
-        } else if (Class[b] == Amp) {
-            OpenReference(c, st);
         } else {
             PutUtf8Sequence(c);
         }
@@ -335,7 +340,7 @@ private:
         c.Pos += u.Consumed;
         c.Extra += static_cast<std::ptrdiff_t>(u.Size) - u.Consumed;
         if (u.Size > 1) {
-            std::memcpy(c.W, u.Text, u.Size);
+            std::memcpy(c.W, u.Text, sizeof(u.Text));
             c.W += u.Size;
         } else {
             Put(c, PaneSettle[static_cast<unsigned char>(u.Text[0])]);
