@@ -115,19 +115,20 @@ ByteSource SourceFor(TextEncoding encoding) {
 template <ByteSource Src> class Translator {
 public:
     Translator(std::string_view text, ByteSink& sink)
-        : Rules(GetByteRules()), Settle(Rules.SettleOf(Src)),
-          PaneSettle(Rules.SettleOf(ByteSource::PaneText)),
-          Text(reinterpret_cast<const unsigned char*>(text.data())), N(text.size()), Sink(sink) {}
+        : FRules(GetByteRules()), FSettle(FRules.SettleOf(Src)),
+          FPaneSettle(FRules.SettleOf(ByteSource::PaneText)),
+          FText(reinterpret_cast<const unsigned char*>(text.data())), FSize(text.size()),
+          FSink(sink) {}
 
     // Returns the length of the pane text read.
     std::size_t Run() {
-        Cursor c{Block, 0, 0};
+        Cursor c{FBlock, 0, 0};
         States st{};
         for (;;) {
             if (st.Plain()) {
                 ScanPlain(c);
                 CopyToNextSpecial(c);
-                if (c.Pos >= N)
+                if (c.Pos >= FSize)
                     break;
                 SettleSpecial(c, st);
             } else if (!Cycle(c, st)) {
@@ -135,13 +136,13 @@ public:
             }
         }
         Flush(c);
-        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(N) + c.Extra);
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(FSize) + c.Extra);
     }
 
 private:
     // Where the scan is; a local of Run, so it lives in registers.
     struct Cursor {
-        char* W;              // next free byte of Block
+        char* W;              // next free byte of FBlock
         std::size_t Pos;      // next source byte
         std::ptrdiff_t Extra; // pane length minus source length, from line breaks and UTF-8
     };
@@ -162,12 +163,12 @@ private:
         ByteClasses[static_cast<std::size_t>(Src)];
 
     [[gnu::always_inline]] void Flush(Cursor& c) {
-        Sink.Write(Block, static_cast<std::size_t>(c.W - Block));
-        c.W = Block;
+        FSink.Write(FBlock, static_cast<std::size_t>(c.W - FBlock));
+        c.W = FBlock;
     }
 
     [[gnu::always_inline]] void Room(Cursor& c) {
-        if (Block + sizeof(Block) - c.W < static_cast<std::ptrdiff_t>(StepRoom))
+        if (FBlock + sizeof(FBlock) - c.W < static_cast<std::ptrdiff_t>(StepRoom))
             Flush(c);
     }
 
@@ -180,7 +181,7 @@ private:
         while (size > 0) {
             Room(c);
             const std::size_t take =
-                std::min(size, static_cast<std::size_t>(Block + sizeof(Block) - c.W));
+                std::min(size, static_cast<std::size_t>(FBlock + sizeof(FBlock) - c.W));
             std::memcpy(c.W, s, take);
             c.W += take;
             s += take;
@@ -237,10 +238,10 @@ private:
     [[gnu::always_inline]] void ScanPlain(Cursor& c) {
         // Locals: every byte written through c.W could alias a member as far as the compiler
         // knows, so members would be reloaded after each one.
-        const unsigned char* const t = Text;
-        const std::size_t n = N;
-        const Settled* const settle = Settle.data();
-        const Settled* const latin1 = Rules.Latin1.data();
+        const unsigned char* const t = FText;
+        const std::size_t n = FSize;
+        const Settled* const settle = FSettle.data();
+        const Settled* const latin1 = FRules.Latin1.data();
         for (std::size_t base = c.Pos; base + ScanReach <= n; base += MaskBytes) {
             const std::size_t from = c.Pos > base ? c.Pos - base : 0;
             std::uint64_t mask = Candidates64(t + base) & (~0ull << from);
@@ -275,10 +276,10 @@ private:
         }
     }
 
-    // The first byte at or after pos that is not plain text (or N).
+    // The first byte at or after pos that is not plain text (or the end).
     std::size_t NextSpecial(std::size_t pos) const {
-        const unsigned char* const t = Text;
-        while (pos + 2 * Lane <= N) {
+        const unsigned char* const t = FText;
+        while (pos + 2 * Lane <= FSize) {
             std::uint32_t mask = bytes::Specials16(t + pos, CrByte) |
                                  (bytes::Specials16(t + pos + Lane, CrByte) << Lane);
             while (mask) {
@@ -289,7 +290,7 @@ private:
             }
             pos += 2 * Lane;
         }
-        while (pos < N && Class[t[pos]] == Plain)
+        while (pos < FSize && Class[t[pos]] == Plain)
             ++pos;
         return pos;
     }
@@ -297,23 +298,25 @@ private:
     [[gnu::always_inline]] void CopyToNextSpecial(Cursor& c) {
         const std::size_t next = NextSpecial(c.Pos);
         const std::size_t run = next - c.Pos;
-        if (run > 0 && run <= Lane && c.Pos + Lane <= N) {
+        if (run > 0 && run <= Lane && c.Pos + Lane <= FSize) {
             Room(c);
-            std::memcpy(c.W, Text + c.Pos, Lane);
+            std::memcpy(c.W, FText + c.Pos, Lane);
             c.W += run;
         } else if (run > 0) {
-            PutRun(c, Text + c.Pos, run);
+            PutRun(c, FText + c.Pos, run);
         }
         c.Pos = next;
     }
 
     // The source byte at i, 0 past the end (which no rule looks for).
-    [[gnu::always_inline]] unsigned char At(std::size_t i) const { return i < N ? Text[i] : 0; }
+    [[gnu::always_inline]] unsigned char At(std::size_t i) const {
+        return i < FSize ? FText[i] : 0;
+    }
 
     // The special byte at the position, outside tags and references.
     [[gnu::always_inline]] void SettleSpecial(Cursor& c, States& st) {
         Room(c);
-        const unsigned char b = Text[c.Pos];
+        const unsigned char b = FText[c.Pos];
         if (Class[b] == Lt) {
             OpenTag(c, st);
             return;
@@ -324,7 +327,7 @@ private:
         }
         const unsigned char n1 = At(c.Pos + 1);
         bool two = false;
-        const Settled& e = RuleFor(Settle.data(), Rules.Latin1.data(), b, n1, two);
+        const Settled& e = RuleFor(FSettle.data(), FRules.Latin1.data(), b, n1, two);
         if (e.Simple) {
             const unsigned char after = At(c.Pos + 2);
             PutSettled(c, c.Pos, e, b, n1, after, two);
@@ -336,14 +339,14 @@ private:
     // A UTF-8 sequence the table has no entry for; "&#N;" passes as a reference the user typed.
     [[gnu::always_inline]] void PutUtf8Sequence(Cursor& c) {
         Unit u;
-        DecodeUtf8Unit(Text + c.Pos, N - c.Pos, u);
+        DecodeUtf8Unit(FText + c.Pos, FSize - c.Pos, u);
         c.Pos += u.Consumed;
         c.Extra += static_cast<std::ptrdiff_t>(u.Size) - u.Consumed;
         if (u.Size > 1) {
             std::memcpy(c.W, u.Text, sizeof(u.Text));
             c.W += u.Size;
         } else {
-            Put(c, PaneSettle[static_cast<unsigned char>(u.Text[0])]);
+            Put(c, FPaneSettle[static_cast<unsigned char>(u.Text[0])]);
         }
     }
 
@@ -372,16 +375,16 @@ private:
             ch = st.Pending.Text[st.PendingAt];
             return true;
         }
-        if (c.Pos >= N)
+        if (c.Pos >= FSize)
             return false;
-        const unsigned char b = Text[c.Pos];
+        const unsigned char b = FText[c.Pos];
         const bool oneToOne = Src == ByteSource::PaneText ||
                               (b != '\r' && b != '\n' && (Src != ByteSource::Utf8 || b < 0x80));
         if (oneToOne) {
             ch = static_cast<char>(b);
             return true;
         }
-        DecodeUnit(Src, Text + c.Pos, N - c.Pos, st.Pending);
+        DecodeUnit(Src, FText + c.Pos, FSize - c.Pos, st.Pending);
         st.PendingAt = 0;
         c.Pos += st.Pending.Consumed;
         c.Extra += static_cast<std::ptrdiff_t>(st.Pending.Size) - st.Pending.Consumed;
@@ -399,11 +402,11 @@ private:
     // The text step on a decoded character.
     [[gnu::always_inline]] void TextStep(Cursor& c, States& st, unsigned char ch) {
         Take(c, st);
-        Put(c, PaneSettle[ch]);
+        Put(c, FPaneSettle[ch]);
         // A "." is never part of a decoded unit, so the source bytes after it are its
         // neighbours in the pane (digits and blanks are one to one).
         if (ch == '.' && RaisesFootnote(ch, At(c.Pos), At(c.Pos + 1))) {
-            PutFootnote(c, Text[c.Pos]);
+            PutFootnote(c, FText[c.Pos]);
             ++c.Pos;
         }
     }
@@ -419,7 +422,7 @@ private:
             st.InTag = false;
         if (ch == '<' || st.InTag) {
             st.InTag = true;
-            Put(c, Rules.InTag[static_cast<unsigned char>(ch)]);
+            Put(c, FRules.InTag[static_cast<unsigned char>(ch)]);
             Take(c, st);
             if (!Current(c, st, ch))
                 return false;
@@ -436,13 +439,13 @@ private:
         return true;
     }
 
-    const ByteRules& Rules;
-    const std::array<Settled, 256>& Settle;
-    const std::array<Settled, 256>& PaneSettle;
-    const unsigned char* Text;
-    std::size_t N;
-    ByteSink& Sink;
-    char Block[64 * 1024];
+    const ByteRules& FRules;
+    const std::array<Settled, 256>& FSettle;
+    const std::array<Settled, 256>& FPaneSettle;
+    const unsigned char* FText;
+    std::size_t FSize;
+    ByteSink& FSink;
+    char FBlock[64 * 1024];
 };
 
 template <ByteSource Src> std::size_t Translate(std::string_view text, ByteSink& sink) {
