@@ -19,6 +19,7 @@
 #include "app/files/EncodingHint.h"
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
+#include "app/files/RefusalText.h"
 #include "app/layout/ResultPaneRules.h"
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"

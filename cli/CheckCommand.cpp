@@ -5,8 +5,9 @@
 #include "app/check/ConvertedLines.h"
 #include "app/check/PageCheck.h"
 #include "app/convert/MakePage.h"
-#include "app/files/FileText.h"
+#include "app/files/FileBytesCheck.h"
 #include "app/files/PaneTextOfFile.h"
+#include "app/files/RefusalText.h"
 #include "cli/InputFile.h"
 
 #include <cstdio>

@@ -3,7 +3,9 @@
 
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateFile.h"
-#include "app/files/FileText.h"
+#include "app/files/FileBytesCheck.h"
+#include "app/files/RefusalText.h"
+#include "app/files/TextEncoding.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputFile.h"
 #include "cli/Messages.h"

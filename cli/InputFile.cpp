@@ -1,7 +1,7 @@
 // Mapping or reading an input, and noticing when a mapped file is cut short under it.
 #include "cli/InputFile.h"
 
-#include "app/files/FileText.h"
+#include "app/files/FileBytesCheck.h"
 #include "cli/Signals.h"
 
 #include <algorithm>

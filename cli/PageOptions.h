@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
-#include "app/files/FileText.h"
+#include "app/files/TextEncoding.h"
 
 #include <string>
 #include <string_view>

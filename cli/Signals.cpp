@@ -1,6 +1,8 @@
 // The bus-error handler for mapped inputs and the thread that waits for the ending signals.
 #include "cli/Signals.h"
 
+#include "app/desktop/FileSizeSignal.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -123,7 +125,7 @@ void WaitForSignals(sigset_t set) {
 } // namespace
 
 void InstallSignalHandling() {
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();
 
     pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction bus {};

@@ -6,7 +6,6 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/files/EncodingHint.h"
-#include "app/files/FileText.h"
 #include "app/files/PaneTextOfFile.h"
 #include "tests/support/SlicingSink.h"
 #include "text/ByteSearch.h"

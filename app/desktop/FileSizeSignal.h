@@ -1,4 +1,4 @@
-// The program's answer to the file-size limit (ulimit -f).
+// The answer of the window and of scrivlet-convert to the file-size limit (ulimit -f).
 #pragma once
 
 namespace scrivlet {

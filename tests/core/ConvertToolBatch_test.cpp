@@ -1,7 +1,6 @@
 // scrivlet-convert over many inputs, on the real binary: trees, no-clobber and update by file
 // times, parallel jobs with a failure among them, and watching a tree.
 #include "app/convert/MakePage.h"
-#include "app/files/FileText.h"
 #include "app/files/PaneTextOfFile.h"
 
 #include "tests/support/TestFiles.h"

@@ -2,7 +2,7 @@
 // Save dialog and a recovery copy tell about it.
 #pragma once
 
-#include "app/files/FileText.h"
+#include "app/files/TextEncoding.h"
 
 #include <QString>
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
-#include "app/files/FileText.h"
+#include "app/files/FileBytesCheck.h"
+#include "app/files/TextEncoding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,6 @@
 // to take the page up again.
 #pragma once
 
-#include "app/files/FileText.h"
 #include "app/panes/qt/PageState.h"
 
 #include <QByteArray>
