@@ -25,21 +25,22 @@ template <bool Big> char32_t UnitAt(const unsigned char* p) {
     return Big ? (char32_t(p[0]) << 8) | p[1] : (char32_t(p[1]) << 8) | p[0];
 }
 
-// The byte order is fixed per call so the loops carry no test of it.
+// Decodes the whole units of s[0, n) into Out, all of them when Last, else all but a high
+// surrogate (or odd byte) at the end; returns the bytes taken. Base is s's offset in the text,
+// for the fault's. The byte order is fixed per call so the loops carry no test of it.
 template <bool Big>
-Utf16Check Decode(const unsigned char* s, std::size_t n, std::string& out,
-                  const std::function<void(std::size_t)>& consumed) {
-    Utf16Check check;
+std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t base,
+                   std::string& out, Utf16Check& check,
+                   const std::function<void(std::size_t)>& consumed) {
     const auto fail = [&](Utf16Fault fault, std::size_t at) {
         check.Fault = fault;
-        check.Offset = at;
+        check.Offset = base + at;
         out.clear();
         out.shrink_to_fit();
-        return check;
+        return std::size_t(0);
     };
-    // Most such text is mostly ASCII: one byte a unit, and a little more for the rest.
-    out.reserve(out.size() + n / 2 + n / 16 + 64);
-    AdviseHugePages(out.data(), out.capacity());
+    if (!last)
+        n &= ~std::size_t(1);
     char block[BlockSize];
     char* o = block;
     char* const full = block + BlockSize - StepRoom;
@@ -69,6 +70,10 @@ Utf16Check Decode(const unsigned char* s, std::size_t n, std::string& out,
             if (cp < 0x80 && n - i >= AsciiStep)
                 break;
             if (cp >= 0xD800 && cp <= 0xDFFF) {
+                if (cp < 0xDC00 && n - i < 4 && !last) {
+                    n = i; // the low half comes with the next piece
+                    break;
+                }
                 const char32_t low = n - i >= 4 ? UnitAt<Big>(s + i + 2) : 0;
                 if (cp >= 0xDC00 || low < 0xDC00 || low > 0xDFFF)
                     return fail(Utf16Fault::UnpairedSurrogate, i);
@@ -80,7 +85,13 @@ Utf16Check Decode(const unsigned char* s, std::size_t n, std::string& out,
         }
     }
     out.append(block, static_cast<std::size_t>(o - block));
-    return check;
+    return i;
+}
+
+// Most such text is mostly ASCII: one byte a unit, and a little more for the rest.
+void ReserveFor(std::size_t units, std::string& out) {
+    out.reserve(out.size() + units / 2 + units / 16 + 64);
+    AdviseHugePages(out.data(), out.capacity());
 }
 
 } // namespace
@@ -94,7 +105,35 @@ Utf16Check DecodeUtf16ToUtf8(std::string_view units, bool bigEndian, std::string
         out.shrink_to_fit();
         return {Utf16Fault::OddLength, n - 1};
     }
-    return bigEndian ? Decode<true>(s, n, out, consumed) : Decode<false>(s, n, out, consumed);
+    ReserveFor(n, out);
+    Utf16Check check;
+    if (bigEndian)
+        Decode<true>(s, n, true, 0, out, check, consumed);
+    else
+        Decode<false>(s, n, true, 0, out, check, consumed);
+    return check;
+}
+
+Utf16Pieces::Utf16Pieces(bool bigEndian, std::size_t total, std::string& out)
+    : FBig(bigEndian), FOut(out) {
+    ReserveFor(total, FOut);
+}
+
+std::size_t Utf16Pieces::Feed(std::string_view piece, bool last) {
+    if (FCheck.Fault != Utf16Fault::None)
+        return 0;
+    if (last && piece.size() % 2 != 0) {
+        FOut.clear();
+        FOut.shrink_to_fit();
+        FCheck = {Utf16Fault::OddLength, FOffset + piece.size() - 1};
+        return 0;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t taken = FBig
+                                  ? Decode<true>(s, piece.size(), last, FOffset, FOut, FCheck, {})
+                                  : Decode<false>(s, piece.size(), last, FOffset, FOut, FCheck, {});
+    FOffset += taken;
+    return taken;
 }
 
 } // namespace scrivlet
