@@ -251,12 +251,8 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
     if (checked.Utf16) {
         if (detected)
             *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-        // Checked already, so the units go to the pane as they are rather than back from the
-        // UTF-8 copy. The mark goes; a U+FEFF after it stays.
-        QStringDecoder decoder(checked.BigEndian ? QStringConverter::Utf16BE
-                                                 : QStringConverter::Utf16LE,
-                               QStringConverter::Flag::ConvertInitialBom);
-        return NormalizeBreaks(decoder(QByteArrayView(bytes).sliced(2)));
+        // The UTF-16 mark, written as the UTF-8 one, goes; a U+FEFF after it stays.
+        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Utf8).sliced(3)));
     }
     const TextEncoding encoding = DetectEncoding(view);
     if (detected)
