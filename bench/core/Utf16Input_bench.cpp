@@ -42,6 +42,9 @@ void BM_Utf16AgainstWindows1252(benchmark::State& state) {
         state.SkipWithError("cannot write the inputs");
         return;
     }
+    // One untimed pair first, so neither side pays for the first start alone.
+    RunConvertTool(narrowFile);
+    RunConvertTool(wideFile);
     double narrowSeconds = 0, wideSeconds = 0, narrowCpu = 0, wideCpu = 0;
     long narrowPeak = 0, widePeak = 0;
     for (auto _ : state) {
