@@ -64,9 +64,15 @@ bool Prepare(InputFile& input, const PageOptions& how, std::string& storage, std
         }
         return true;
     }
-    // UTF-16 read so far is not looked at again: its memory goes while the text grows.
+    // A mapped UTF-16 file is read in pieces, faster than through the mapping; UTF-16 held in
+    // memory goes, as far as it is read, while the text grows.
     CheckedFileBytes checked =
-        CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
+        HasUtf16Mark(bytes) && input.Mapped()
+            ? CheckUtf16InPieces(bytes.size(), bytes[0] == '\xFE',
+                                 [&input](std::size_t at, char* to, std::size_t size) {
+                                     return input.ReadAt(at, to, size);
+                                 })
+            : CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
     if (checked.Refusal != FileBytesRefusal::None) {
         error = RefusalText(checked);
         return false;

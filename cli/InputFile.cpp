@@ -96,6 +96,30 @@ void InputFile::ReleaseBefore(std::size_t offset) {
         ::madvise(base, to - from, MADV_DONTNEED);
 }
 
+std::size_t InputFile::ReadAt(std::size_t offset, char* to, std::size_t size) {
+    if (offset >= FView.size())
+        return 0;
+    size = std::min(size, FView.size() - offset);
+    if (!FMapping) {
+        std::memcpy(to, FView.data() + offset, size);
+        return size;
+    }
+    const auto start = static_cast<std::size_t>(FView.data() - static_cast<const char*>(FMapping));
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n =
+            ::pread(FFd, to + got, size - got, static_cast<off_t>(start + offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FShortRead = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 bool InputFile::Changed() const {
     if (!FRegular)
         return false;
@@ -175,7 +199,10 @@ bool InputFile::ReadSmall(std::size_t fileSize, std::string& error) {
 bool InputFile::Map(std::size_t fileSize, std::size_t offset) {
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-    flags |= MAP_POPULATE; // fault the pages in up front, where the system can
+    // Fault the pages in up front, where the system can; but UTF-16 is read with ReadAt.
+    char mark[2];
+    if (!(::pread(FFd, mark, 2, static_cast<off_t>(offset)) == 2 && HasUtf16Mark({mark, 2})))
+        flags |= MAP_POPULATE;
 #endif
     void* m = ::mmap(nullptr, fileSize, PROT_READ, flags, FFd, 0);
     if (m == MAP_FAILED)

@@ -36,6 +36,12 @@ public:
     // True as soon as part of a mapped file was lost: from there on Bytes() reads zeros.
     // Cheap enough to ask before every write of the page.
     bool Lost() const;
+    // Copies up to Size of Bytes() from Offset into To and returns how many, fewer only at the
+    // end. A mapped file is read with pread, so pages read this way are never faulted in; one
+    // that gives fewer than it held counts as Changed().
+    std::size_t ReadAt(std::size_t offset, char* to, std::size_t size);
+    // True when Bytes() is a mapping of the file, which ReadAt reads faster than it is touched.
+    bool Mapped() const { return FMapping != nullptr; }
     // Gives the memory back once the bytes have been copied elsewhere.
     void Release();
     // Gives back the memory of the bytes before Offset (whole pages of it) while the rest is

@@ -57,12 +57,12 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
     return k;
 }
 
-// How many of the eight UTF-16 units at s (16 bytes, big endian when Big) from the start are
-// ASCII other than U+0000; those go to o as bytes. o must have room for 16 bytes (the vector
-// form stores that many).
-inline unsigned NarrowUtf16Ascii8(const unsigned char* s, bool big, char* o) {
+// How many of the sixteen UTF-16 units at s (32 bytes, big endian when Big) from the start
+// are ASCII other than U+0000; those go to o as bytes. o must have room for 16 bytes (the
+// vector form stores them all).
+inline unsigned NarrowUtf16Ascii16(const unsigned char* s, bool big, char* o) {
     unsigned k = 0;
-    for (; k < 8; ++k) {
+    for (; k < 16; ++k) {
         const unsigned hi = s[2 * k + (big ? 0 : 1)], lo = s[2 * k + (big ? 1 : 0)];
         if (hi != 0 || lo == 0 || lo >= 0x80)
             break;
@@ -154,19 +154,20 @@ inline unsigned NarrowAscii8(const char16_t* s, char* o) {
     return take;
 }
 
-inline unsigned NarrowUtf16Ascii8(const unsigned char* s, bool big, char* o) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    if (big)
-        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ascii = _mm_andnot_si128(
-        _mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-0x80)), zero));
-    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(ascii));
-    // Two mask bits a unit; the bit past the last stops the count at eight.
-    const auto take = static_cast<unsigned>(std::countr_zero(~plain | 0x10000u)) / 2;
-    if (take > 0)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-    return take;
+inline unsigned NarrowUtf16Ascii16(const unsigned char* s, bool big, char* o) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    if (big) {
+        a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
+        b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
+    }
+    // Signed saturation sends every unit above 0xFF to 0xFF or, from 0x8000 on, to 0: a byte
+    // that is zero or has its top bit set marks a unit that is not ASCII or is U+0000.
+    const __m128i narrow = _mm_packus_epi16(a, b);
+    const auto other = static_cast<unsigned>(
+        _mm_movemask_epi8(narrow) | _mm_movemask_epi8(_mm_cmpeq_epi8(narrow, _mm_setzero_si128())));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), narrow);
+    return static_cast<unsigned>(std::countr_zero(other | 0x10000u));
 }
 
 // Sixteen bytes at a time where the processor has SSSE3 (asked once), else sequence by
@@ -212,7 +213,7 @@ using Use::EqualEnds16;
 using Use::FindByte;
 using Use::FirstHigh;
 using Use::NarrowAscii8;
-using Use::NarrowUtf16Ascii8;
+using Use::NarrowUtf16Ascii16;
 using Use::Specials16;
 using Use::ValidUtf8;
 using Use::WidenAscii16;

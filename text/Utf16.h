@@ -25,4 +25,27 @@ inline constexpr std::size_t Utf16ReleaseStep = std::size_t(1) << 20;
 Utf16Check DecodeUtf16ToUtf8(std::string_view units, bool bigEndian, std::string& out,
                              const std::function<void(std::size_t)>& consumed = {});
 
+// The same for a text that arrives in pieces, such as a file read a piece at a time into one
+// small buffer, which is faster than reading it through a mapping and holds none of it.
+class Utf16Pieces {
+public:
+    // Total: the size of the whole text in bytes (no mark), so Out's room is reserved once.
+    // An odd Total is the caller's to refuse first, as DecodeUtf16ToUtf8 does.
+    Utf16Pieces(bool bigEndian, std::size_t total, std::string& out);
+
+    // Decodes the whole units at the front of Piece, which goes on where the last piece was
+    // taken up to. A high surrogate at its end (or an odd byte) waits for the next piece
+    // unless Last. Returns how many bytes of Piece were taken; the rest must start the next.
+    // After a fault nothing more is taken and Out is empty.
+    std::size_t Feed(std::string_view piece, bool last);
+
+    const Utf16Check& Result() const { return FCheck; }
+
+private:
+    bool FBig;
+    std::string& FOut;
+    std::size_t FOffset = 0; // bytes of the text taken so far
+    Utf16Check FCheck;
+};
+
 } // namespace scrivlet

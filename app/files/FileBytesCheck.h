@@ -36,6 +36,13 @@ struct CheckedFileBytes {
 CheckedFileBytes CheckFileBytes(std::string_view bytes,
                                 const std::function<void(std::size_t)>& consumed = {});
 
+// The same check for a file of Total bytes that starts with a UTF-16 mark (big endian when
+// BigEndian), read a piece at a time rather than held: Read(offset, to, size) puts up to Size
+// of the file's bytes from Offset into To and returns how many, 0 only at the end.
+CheckedFileBytes
+CheckUtf16InPieces(std::size_t total, bool bigEndian,
+                   const std::function<std::size_t(std::size_t, char*, std::size_t)>& read);
+
 // True when the bytes start with a UTF-16 byte-order mark; NUL bytes are then characters'
 // halves, not a sign of a binary file.
 bool HasUtf16Mark(std::string_view bytes);

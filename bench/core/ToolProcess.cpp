@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,12 +33,17 @@ ToolProcess RunConvertTool(const std::string& file, const std::string& option) {
     if (spawned != 0)
         return result;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    struct rusage usage {};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         result.PeakKb = std::max(result.PeakKb, HighWaterKb(pid));
         usleep(200);
     }
     result.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    result.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -46,7 +52,9 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // On disk before it is timed: the system writing it back meanwhile would slow the runs.
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                         std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
     return std::fclose(f) == 0 && written;
 }
 

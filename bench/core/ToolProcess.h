@@ -8,6 +8,8 @@ namespace scrivlet::bench {
 
 struct ToolProcess {
     double Seconds = 0;
+    // User and system time of the child: on a loaded machine far steadier than Seconds.
+    double CpuSeconds = 0;
     long PeakKb = 0;
     bool Ok = false; // started and exited with 0
 };

@@ -1,6 +1,7 @@
 // scrivlet-convert on the same text as UTF-16 (with its mark) and as Windows-1252, run in
 // turns within each iteration so a busy machine slows both alike. The counters give the time
-// of UTF-16 over Windows-1252 and each run's memory high-water mark over its input's size.
+// of UTF-16 over Windows-1252 (wall clock, and the processor time the tool used, which a busy
+// machine disturbs less) and each run's memory high-water mark over its input's size.
 #include "Corpus.h"
 #include "ToolProcess.h"
 
@@ -41,7 +42,10 @@ void BM_Utf16AgainstWindows1252(benchmark::State& state) {
         state.SkipWithError("cannot write the inputs");
         return;
     }
-    double narrowSeconds = 0, wideSeconds = 0;
+    // One untimed pair first, so neither side pays for the first start alone.
+    RunConvertTool(narrowFile);
+    RunConvertTool(wideFile);
+    double narrowSeconds = 0, wideSeconds = 0, narrowCpu = 0, wideCpu = 0;
     long narrowPeak = 0, widePeak = 0;
     for (auto _ : state) {
         const ToolProcess narrow = RunConvertTool(narrowFile);
@@ -52,6 +56,8 @@ void BM_Utf16AgainstWindows1252(benchmark::State& state) {
         }
         narrowSeconds += narrow.Seconds;
         wideSeconds += wideRun.Seconds;
+        narrowCpu += narrow.CpuSeconds;
+        wideCpu += wideRun.CpuSeconds;
         narrowPeak = std::max(narrowPeak, narrow.PeakKb);
         widePeak = std::max(widePeak, wideRun.PeakKb);
         state.SetIterationTime(wideRun.Seconds);
@@ -60,6 +66,7 @@ void BM_Utf16AgainstWindows1252(benchmark::State& state) {
     std::remove(wideFile.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wide.size()));
     state.counters["utf16_over_1252"] = wideSeconds / std::max(narrowSeconds, 1e-9);
+    state.counters["cpu_utf16_over_1252"] = wideCpu / std::max(narrowCpu, 1e-9);
     state.counters["peak_utf16_per_input"] =
         static_cast<double>(widePeak) * 1024.0 / static_cast<double>(wide.size());
     state.counters["peak_1252_per_input"] =

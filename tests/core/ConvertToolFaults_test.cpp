@@ -320,6 +320,11 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
     const std::u16string unicode = u"Caf\u00E9 \u20AC\n\U0001F600 \u4E2D";
     const std::string unicodeUtf8 = "Caf\xC3\xA9 \xE2\x82\xAC\n\xF0\x9F\x98\x80 \xE4\xB8\xAD";
     const std::string big = LongText(48u << 20);
+    // Past the size read whole, so the tool reads it in pieces: a pair across the first edge.
+    const std::u16string filler(256 * 1024 / 2 - 8, u'a');
+    const std::u16string mappedUnicode = u"Title\r\n" + filler + u"\U0001F600 tail.";
+    const std::string mappedUtf8 =
+        "Title\r\n" + std::string(filler.size(), 'a') + "\xF0\x9F\x98\x80 tail.";
     const auto in = [&](const fs::path& d, const std::string& bytes) {
         Put(d / "in.txt", bytes);
         Put(d / "out.htm", OldPage);
@@ -351,6 +356,22 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
         {"UTF-16 holding U+0000",
          [&](auto d) { return in(d, Utf16(std::u16string(u"a\0b", 3), false)); }, 1,
          "in.txt: not a text file (its UTF-16 little endian holds U+0000 at byte 4)", oldKept},
+        {"UTF-16 read in pieces", [&](auto d) { return in(d, Utf16(mappedUnicode, true)); }, 0, "",
+         pageIn("out.htm", PageOf(mappedUtf8))},
+        {"UTF-16 read in pieces, U+0000 in the second",
+         [&](auto d) { return in(d, Utf16(mappedUnicode + std::u16string(1, 0), false)); }, 1,
+         "in.txt: not a text file (its UTF-16 little endian holds U+0000 at byte " +
+             std::to_string(2 + 2 * mappedUnicode.size()) + ")",
+         oldKept},
+        {"UTF-16 read in pieces, a pair cut off at the end",
+         [&](auto d) {
+             return in(d, Utf16(mappedUnicode + u"\U0001F600", false)
+                              .substr(0, 2 * mappedUnicode.size() + 4));
+         },
+         1,
+         "in.txt: not valid UTF-16 little endian (an unpaired surrogate at byte " +
+             std::to_string(2 + 2 * mappedUnicode.size()) + ")",
+         oldKept},
         // Standard input.
         {"standard input read from where it stands",
          [&](auto d) {

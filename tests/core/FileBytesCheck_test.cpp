@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace scrivlet;
 
 TEST(FileBytesCheck, Utf16AndNulRule) {
@@ -74,4 +77,54 @@ TEST(FileBytesCheck, Utf16ConvertsLikeUtf8) {
     ASSERT_TRUE(checked.Utf16);
     EXPECT_EQ(FileBytesToPaneText(checked.Utf8), FileBytesToPaneText("caf\xC3\xA9\n\xE4\xB8\xAD"));
     EXPECT_EQ(FileBytesToPaneText(checked.Utf8), "caf\xE9\r\n&#20013;");
+}
+
+// A UTF-16 file read a piece at a time, piece edges falling everywhere (odd bytes, halves of a
+// pair, the buffer's own edge): the same answer as the bytes held whole.
+TEST(FileBytesCheck, Utf16InPiecesAnswersAsHeldWhole) {
+    const auto le = [](const std::u16string& units) {
+        std::string b = "\xFF\xFE";
+        for (const char16_t u : units) {
+            b += static_cast<char>(u & 0xFF);
+            b += static_cast<char>(u >> 8);
+        }
+        return b;
+    };
+    const std::u16string pair = u"\U0001F600";
+    // Units up to the end of the first 256 KiB piece read after the mark.
+    const std::u16string toEdge((256 * 1024) / 2 - 1, u'a');
+    const std::string files[] = {
+        le(u""),
+        le(u"A\u00E9\u20AC" + pair + u"\r\nx\uFEFF"),
+        std::string("\xFE\xFF\xD8\x3D\xDE\x00\0\n", 8),
+        le(u"ab") + "c",
+        le(u"A" + pair.substr(0, 1)),
+        le(u"A" + pair.substr(1) + u"b"),
+        le(u"ab" + std::u16string(1, 0) + u"c"),
+        le(toEdge + pair + u"b"),
+        le(toEdge + u"b" + pair),
+        le(toEdge + std::u16string(1, 0)),
+        le(toEdge + pair.substr(0, 1) + u"b"),
+        le(toEdge + u"bc") + "d",
+    };
+    for (std::size_t k = 0; k < std::size(files); ++k) {
+        const std::string& file = files[k];
+        const CheckedFileBytes whole = CheckFileBytes(file);
+        for (const std::size_t step : {1, 2, 3, 5, 8, 1 << 20}) {
+            const auto read = [&](std::size_t at, char* to, std::size_t size) {
+                const std::size_t n = std::min({size, step, file.size() - at});
+                std::copy_n(file.data() + at, n, to);
+                return n;
+            };
+            const CheckedFileBytes pieces =
+                CheckUtf16InPieces(file.size(), file[0] == '\xFE', read);
+            const std::string name =
+                "file " + std::to_string(k) + " in steps of " + std::to_string(step);
+            ASSERT_TRUE(pieces.Utf16) << name;
+            EXPECT_EQ(pieces.BigEndian, whole.BigEndian) << name;
+            EXPECT_EQ(pieces.Refusal, whole.Refusal) << name;
+            EXPECT_EQ(pieces.Offset, whole.Offset) << name;
+            EXPECT_TRUE(pieces.Utf8 == whole.Utf8) << name;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace scrivlet;
@@ -119,20 +120,114 @@ TEST(Utf16, ToldHowFarItHasRead) {
     EXPECT_LE(told[1], bytes.size());
 }
 
+TEST(Utf16, EveryPlaceAroundTheStepsMatchesIconv) {
+    // One unit or pair of each kind at every place in ASCII runs of 0 to 70 units: before,
+    // inside and across the sixteen-unit steps, and in the short tail read one by one.
+    const struct {
+        const char* name;
+        std::u16string units;
+        Utf16Fault fault;
+    } kinds[] = {
+        {"surrogate pair", u"\U0001F600", Utf16Fault::None},
+        {"DEL", u"\u007F", Utf16Fault::None},
+        {"U+0080", u"\u0080", Utf16Fault::None},
+        {"e acute", u"\u00E9", Utf16Fault::None},
+        {"U+0100", u"\u0100", Utf16Fault::None},
+        {"euro", u"\u20AC", Utf16Fault::None},
+        {"U+7FFF", u"\u7FFF", Utf16Fault::None},
+        {"U+8000", u"\u8000", Utf16Fault::None},
+        {"U+FEFF", u"\uFEFF", Utf16Fault::None},
+        {"U+FFFF", u"\uFFFF", Utf16Fault::None},
+        {"NUL", std::u16string(1, 0), Utf16Fault::HoldsNul},
+        {"high surrogate alone", std::u16string(1, 0xDBFF), Utf16Fault::UnpairedSurrogate},
+        {"low surrogate alone", std::u16string(1, 0xDC00), Utf16Fault::UnpairedSurrogate},
+        {"pair the wrong way round",
+         {char16_t(0xDC00), char16_t(0xD800)},
+         Utf16Fault::UnpairedSurrogate},
+    };
+    const std::u16string letters = u"Ab1 ~z\u007F.\r\nQq9<&;@";
+    for (std::size_t length = 0; length <= 70; ++length) {
+        std::u16string ascii;
+        for (std::size_t k = 0; k < length; ++k)
+            ascii += letters[k % letters.size()];
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (const auto& kind : kinds) {
+                std::u16string units = ascii;
+                units.insert(at, kind.units);
+                for (const bool big : {false, true}) {
+                    const std::string bytes = Bytes(units, big);
+                    std::string out = "old";
+                    const Utf16Check check = DecodeUtf16ToUtf8(bytes, big, out);
+                    const std::string where = std::string(kind.name) + " at " + std::to_string(at) +
+                                              " of " + std::to_string(length) +
+                                              (big ? " BE" : " LE");
+                    ASSERT_EQ(check.Fault, kind.fault) << where;
+                    if (kind.fault == Utf16Fault::None) {
+                        const auto want = IconvUtf8(bytes, big);
+                        ASSERT_TRUE(want) << where;
+                        ASSERT_EQ(out, "old" + *want) << where;
+                    } else {
+                        ASSERT_EQ(check.Offset, 2 * at) << where;
+                        ASSERT_EQ(out, "") << where;
+                    }
+                    const Utf16Check odd = DecodeUtf16ToUtf8(bytes + "x", big, out);
+                    ASSERT_EQ(odd.Fault, Utf16Fault::OddLength) << where;
+                    ASSERT_EQ(odd.Offset, bytes.size()) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST(Utf16, LongTextsMatchIconv) {
+    // Far longer than the decoder's block, so characters of every width fall across its edge.
+    const auto times = [](const std::u16string& piece, int n) {
+        std::u16string s;
+        for (int k = 0; k < n; ++k)
+            s += piece;
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::u16string units;
+    } cases[] = {
+        {"ASCII", times(u"plain text ", 5000)},
+        {"two-byte letters", times(u"\u00E9", 30000)},
+        {"three-byte letters", times(u"\u4E2D", 30000)},
+        {"surrogate pairs", times(u"\U0001F600", 20000)},
+        {"mixed", times(u"ab\u4E2D\U0001F600\u00E9 words of ASCII.\r\n", 5000)},
+    };
+    for (const auto& c : cases) {
+        for (const bool big : {false, true}) {
+            const std::string bytes = Bytes(c.units, big);
+            std::string out;
+            ASSERT_EQ(DecodeUtf16ToUtf8(bytes, big, out).Fault, Utf16Fault::None) << c.name;
+            ASSERT_EQ(out, IconvUtf8(bytes, big).value()) << c.name;
+            // The same text with a NUL at its end: refused there, nothing kept.
+            const Utf16Check check = DecodeUtf16ToUtf8(bytes + std::string(2, '\0'), big, out);
+            EXPECT_EQ(check.Fault, Utf16Fault::HoldsNul) << c.name;
+            EXPECT_EQ(check.Offset, bytes.size()) << c.name;
+            EXPECT_EQ(out, "") << c.name;
+        }
+    }
+}
+
 TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotAscii) {
-    // Units whose one byte alone would pass for ASCII are the traps.
-    const std::vector<char16_t> traps = {0, 0x80, 0xFF, 0x100, 0x141, 0x4100, 0x7F41, 0xFF41};
+    // Units whose one byte alone would pass for ASCII are the traps, and those that the
+    // vector form's saturation turns into 0xFF or 0.
+    const std::vector<char16_t> traps = {0,      0x80,   0xFF,   0x100,  0x141,  0x4100,
+                                         0x7F41, 0x7FFF, 0x8000, 0x8041, 0xD800, 0xFF41};
     using Narrow = unsigned (*)(const unsigned char*, bool, char*);
     const std::pair<const char*, Narrow> forms[] = {
-        {"plain", bytes::Plain::NarrowUtf16Ascii8},
+        {"plain", bytes::Plain::NarrowUtf16Ascii16},
 #if defined(SCRIVLET_HAVE_SSE2)
-        {"simd", bytes::Simd::NarrowUtf16Ascii8},
+        {"simd", bytes::Simd::NarrowUtf16Ascii16},
 #endif
     };
-    const std::string ascii = "Ab1 ~z\x7F.";
+    const std::string ascii = "Ab1 ~z\x7F.\x01qQ9<&;@";
     for (const auto& [name, narrow] : forms) {
         for (const bool big : {false, true}) {
-            for (int at = -1; at < 8; ++at) {
+            for (int at = -1; at < 16; ++at) {
                 for (const char16_t trap : traps) {
                     std::u16string units(ascii.begin(), ascii.end());
                     if (at >= 0)
@@ -140,7 +235,7 @@ TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotAscii) {
                     const std::string in = Bytes(units, big);
                     char out[16];
                     std::fill(std::begin(out), std::end(out), '#');
-                    const unsigned want = at < 0 ? 8 : static_cast<unsigned>(at);
+                    const unsigned want = at < 0 ? 16 : static_cast<unsigned>(at);
                     ASSERT_EQ(narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
                               want)
                         << name << " at " << at << " trap " << int(trap);

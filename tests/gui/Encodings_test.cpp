@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -117,6 +118,12 @@ std::string ToolPage(const QString& file) {
 
 // Byte-order marks and what follows them, where a window and a tool could each decide alone.
 TEST_F(MainWindowTest, WindowAndToolMakeTheSamePageFromEveryMark) {
+    // Long enough for the tool's sixteen-unit steps, with a pair across the edge of one.
+    const QString pairAcrossAStep = QStringLiteral("Head\r\n") + QString(25, QLatin1Char('a')) +
+                                    QString::fromUtf8("\xF0\x9F\x98\x80 tail.");
+    const auto utf16 = [](QStringConverter::Encoding e, const QString& t) -> QByteArray {
+        return QStringEncoder(e, QStringConverter::Flag::WriteBom)(t);
+    };
     const struct {
         const char* name;
         QByteArray bytes;
@@ -137,6 +144,8 @@ TEST_F(MainWindowTest, WindowAndToolMakeTheSamePageFromEveryMark) {
         {"UTF-16 LE mark, a lone CR", QByteArray("\xFF\xFE"
                                                  "a\0\r\0b\0",
                                                  8)},
+        {"UTF-16 LE mark, a pair across a step", utf16(QStringConverter::Utf16LE, pairAcrossAStep)},
+        {"UTF-16 BE mark, a pair across a step", utf16(QStringConverter::Utf16BE, pairAcrossAStep)},
     };
     for (const auto& c : cases) {
         WriteBytes("in.txt", c.bytes);
