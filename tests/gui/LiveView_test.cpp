@@ -192,6 +192,8 @@ TEST_F(LiveViewTest, CheckListSelectsTheLineOfAFinding) {
 
 TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
     const QString base = "<base href=\"file:///home/u/my%20site/\">";
+    const QString copy = "/home/u/Scrivlet Preview/it's.html";
+    const QString self = "file:///home/u/Scrivlet%20Preview/it%27s.html";
     struct Case {
         QString page, folder, copy;
     } cases[] = {
@@ -200,9 +202,17 @@ TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
         {"<p>no head", "/home/u/my site/", base + "<p>no head"},
         {"<head><base href=x>", "/home/u/my site", "<head><base href=x>"},
         {"<html><head>", "", "<html><head>"},
+        // "#name" links stay in the copy whatever the base says; other links follow the base.
+        {"<head><a href=\"#top\">t</a> <A class=x HREF = '#end'>e</A> <a href=#n>",
+         "/home/u/my site",
+         "<head>" + base + "<a href=\"" + self + "#top\">t</a> <A class=x HREF = '" + self +
+             "#end'>e</A> <a href=" + self + "#n>"},
+        {"<head><a href=\"page.htm#top\">p</a> #top <a name=\"#x\">", "/home/u/my site",
+         "<head>" + base + "<a href=\"page.htm#top\">p</a> #top <a name=\"#x\">"},
+        {"<head><a href=\"#top\">", "", "<head><a href=\"#top\">"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WithBase(c.page, c.folder), c.copy) << c.page.toStdString();
+        EXPECT_EQ(WithBase(c.page, c.folder, copy), c.copy) << c.page.toStdString();
 }
 
 TEST(PreviewCopy, LeavesHiddenFoldersForAPlainOne) {
