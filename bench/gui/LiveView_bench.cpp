@@ -1,16 +1,19 @@
 // The live view's cost: a keystroke in the result pane with the view hidden and shown (paired,
 // same window, same page), and the view's update once typing stops.
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/desktop/qt/Desktop.h"
 #include "app/TForm1.h"
+#include "app/desktop/qt/Desktop.h"
 #include "app/liveview/qt/LiveView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace scrivlet;
 
@@ -95,19 +98,50 @@ void Pairs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_KeystrokeLiveView)->Apply(Pairs)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// The render after the pause: the whole page into the view, its scroll place kept.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The update once typing stops, until the view shows the page. aside 1: as the pause runs it
+// (a large page built on the worker thread); aside 0: the whole render on the window's thread,
+// as before the worker. gui_ms is the window thread's CPU time per update, which the target
+// is stated in: the worker's parsing does not count, the window answers meanwhile. The
+// benchmark runs on the window thread, so its CPU column is that time too.
+// later_layout_ms: what the layout still does afterwards in small timed steps, here forced at
+// once outside the clock.
 void BM_LiveViewUpdate(benchmark::State& state) {
     Window& w = WindowOf(state.range(0));
     w.ShowView(true);
+    LiveView* view = w.form->Live;
+    const bool aside = state.range(1) != 0;
+    double gui = 0, later = 0;
     for (auto _ : state) {
-        w.form->Live->RenderNow(); // what the end of the pause runs on a page under the limit
-        benchmark::DoNotOptimize(w.form->Live->document()->blockCount());
+        const double start = ThreadMs();
+        if (aside) {
+            QEventLoop wait;
+            QObject::connect(view, &LiveView::Rendered, &wait, &QEventLoop::quit);
+            view->Update();
+            if (view->Building())
+                wait.exec();
+        } else {
+            view->RenderNow();
+        }
+        gui += ThreadMs() - start;
+        state.PauseTiming();
+        const double rest = ThreadMs();
+        benchmark::DoNotOptimize(view->document()->documentLayout()->documentSize());
+        later += ThreadMs() - rest;
+        state.ResumeTiming();
     }
+    const auto n = double(state.iterations());
+    state.counters["gui_ms"] = gui / n;
+    state.counters["later_layout_ms"] = later / n;
 }
 BENCHMARK(BM_LiveViewUpdate)
-    ->ArgNames({"bytes"})
-    ->Arg(10LL << 10)
-    ->Arg(1LL << 20)
+    ->ArgNames({"bytes", "aside"})
+    ->ArgsProduct({{10LL << 10, 1LL << 20}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);
 

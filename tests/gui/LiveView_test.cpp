@@ -7,12 +7,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFont>
 #include <QImage>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QThread>
+#include <QTimer>
 
 namespace scrivlet::testing {
 namespace {
@@ -34,6 +37,14 @@ void WaitFor(int ms) {
     }
 }
 
+// Until the view shows the page after the pause, built aside or not.
+bool WaitForRender(LiveView& view) {
+    QEventLoop wait;
+    QObject::connect(&view, &LiveView::Rendered, &wait, &QEventLoop::quit);
+    QTimer::singleShot(10000, &wait, [&wait] { wait.exit(1); });
+    return wait.exec() == 0;
+}
+
 class LiveViewTest : public MainWindowTest {
 protected:
     std::unique_ptr<TForm1> ShownWithView() {
@@ -44,6 +55,7 @@ protected:
         QApplication::processEvents();
         return form;
     }
+    void KeepsItsScrollPlace(TForm1& form);
 };
 
 TEST_F(LiveViewTest, FollowsEditsAfterThePauseNotPerKeystroke) {
@@ -70,32 +82,97 @@ TEST_F(LiveViewTest, FollowsEditsAfterThePauseNotPerKeystroke) {
 }
 
 TEST_F(LiveViewTest, KeepsItsScrollPlaceAcrossUpdates) {
-    auto form = ShownWithView();
+    for (const bool aside : {false, true}) {
+        SCOPED_TRACE(aside ? "built aside" : "built at once");
+        auto form = ShownWithView();
+        form->Live->SetAsideFrom(aside ? 0 : LiveViewLimit);
+        KeepsItsScrollPlace(*form);
+    }
+}
+
+void LiveViewTest::KeepsItsScrollPlace(TForm1& form) {
     QString page;
     for (int i = 0; i < 400; ++i)
         page += QStringLiteral("<p>Paragraph %1\n").arg(i);
-    form->output->setPlainText(page);
-    WaitFor(LiveViewPauseMs + 200);
-    QScrollBar* bar = form->Live->verticalScrollBar();
+    form.output->setPlainText(page);
+    ASSERT_TRUE(WaitForRender(*form.Live));
+    WaitFor(200); // the layout's later steps, before the user scrolls
+    QScrollBar* bar = form.Live->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
 
     // The caret in the middle of the pane, the view scrolled to where that part shows.
-    QTextCursor c(form->output->document()->findBlockByNumber(200));
+    QTextCursor c(form.output->document()->findBlockByNumber(200));
     c.movePosition(QTextCursor::EndOfBlock);
-    form->output->setTextCursor(c);
+    form.output->setTextCursor(c);
     bar->setValue(bar->maximum() / 2);
     const int place = bar->value();
-    form->output->insertPlainText("x");
-    WaitFor(LiveViewPauseMs + 200);
-    EXPECT_TRUE(ReadAloud(form->Live).contains("Paragraph 200x"));
+    form.output->insertPlainText("x");
+    ASSERT_TRUE(WaitForRender(*form.Live));
+    EXPECT_TRUE(ReadAloud(form.Live).contains("Paragraph 200x"));
     EXPECT_EQ(bar->value(), place);
 
     // The caret at the end, out of sight: the view goes there.
     c.movePosition(QTextCursor::End);
-    form->output->setTextCursor(c);
-    form->output->insertPlainText("y");
-    WaitFor(LiveViewPauseMs + 200);
+    form.output->setTextCursor(c);
+    form.output->insertPlainText("y");
+    ASSERT_TRUE(WaitForRender(*form.Live));
     EXPECT_GT(bar->value(), place);
+}
+
+// The worker thread's document must show what the window's own render shows: same fonts,
+// style, pictures from the page's folder.
+TEST_F(LiveViewTest, PageBuiltAsideShowsWhatARenderAtOnceShows) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(Path("pic.png")));
+    WriteBytes("page.htm",
+               "<html><head><title>T</title></head><body bgcolor=\"#ffffee\">"
+               "<font face=\"Verdana\" size=2><h5><center>Head</center></h5>\r\n<P>\r\n"
+               "<b>Tom</b> &amp; <i>Jerry</i>&#46;<sup>1</sup> <font color=red>red</font>"
+               "<ul><li>one<li>two</ul><img src=\"pic.png\" width=14>"
+               "<a href=\"next.htm\">next</a><table border=1><tr><td>cell</table>"
+               "</font></body></html>");
+    auto form = ShownWithView();
+    form->Live->setFont(QFont("DejaVu Serif", 15)); // not the application's
+    form->Live->document()->setDefaultStyleSheet("p { margin-left: 9px }");
+    form->Live->SetAsideFrom(LiveViewLimit);
+    form->WMDropFiles(Path("page.htm"));
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    const QString atOnce = form->Live->document()->toHtml();
+
+    form->Live->SetAsideFrom(0);
+    form->Live->Update();
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    EXPECT_EQ(form->Live->document()->parent(), form->Live); // it was built aside
+    EXPECT_EQ(form->Live->document()->toHtml(), atOnce);
+    EXPECT_EQ(form->Live->document()
+                  ->resource(QTextDocument::ImageResource, QUrl("pic.png"))
+                  .value<QImage>()
+                  .size(),
+              QSize(7, 5));
+}
+
+// A build overtaken by a later edit never shows, and a window closed while its page is being
+// built neither waits for ever nor leaks it.
+TEST_F(LiveViewTest, AnOvertakenBuildIsDropped) {
+    auto form = ShownWithView();
+    form->Live->SetAsideFrom(0);
+    QString older;
+    for (int i = 0; i < 3000; ++i)
+        older += QStringLiteral("<p>older %1\n").arg(i);
+    form->output->setPlainText(older);
+    form->Live->Update();
+    form->output->setPlainText("<p>newer");
+    form->Live->Update();
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    WaitFor(300); // time for the older one to arrive, were it not dropped
+    EXPECT_EQ(ReadAloud(form->Live), "newer");
+    EXPECT_FALSE(form->Live->Building());
+
+    form->output->setPlainText(older);
+    form->Live->Update();
+    EXPECT_TRUE(form->Live->Building());
+    form.reset();
 }
 
 TEST_F(LiveViewTest, PicturesAndLinksResolveFromThePagesFolder) {

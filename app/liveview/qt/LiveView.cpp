@@ -2,6 +2,7 @@
 // view is shown. Pictures and links resolve from the page's folder and nowhere else: no
 // network, and an unsaved page does not pick up files from the working folder.
 #include "app/liveview/qt/LiveView.h"
+#include "app/liveview/qt/PageBuilder.h"
 
 #include <QFileDialog>
 #include <QPalette>
@@ -43,7 +44,7 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     connect(this, &QTextBrowser::anchorClicked, this, &LiveView::LinkClicked);
     Pause.setSingleShot(true);
     Pause.setInterval(LiveViewPauseMs);
-    connect(&Pause, &QTimer::timeout, this, [this] { Render(false); });
+    connect(&Pause, &QTimer::timeout, this, &LiveView::Update);
     connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
     // A large page arrives in a document of its own, which the pane's signal follows.
     connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
@@ -65,31 +66,60 @@ void LiveView::SourceChanged() {
     Pause.start();
 }
 
+LiveView::~LiveView() = default;
+
 void LiveView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
     if (Stale)
-        Render(false);
+        Update();
 }
 
 void LiveView::RenderNow() {
-    Render(true);
+    Render(true, false);
 }
 
-void LiveView::Render(bool evenIfLarge) {
+bool LiveView::Building() const {
+    return Builder && Builder->Building();
+}
+
+void LiveView::Render(bool evenIfLarge, bool aside) {
     Pause.stop();
     Stale = false;
+    if (Builder)
+        Builder->Cancel(); // whatever it builds is older than this
     const Page page = GetPage();
     Folder = page.Folder;
     if (page.Text.size() > SizeLimit && !evenIfLarge) {
         IsPaused = true;
         setHtml(PausedNotice(page.Text.size(), SizeLimit));
+        emit Rendered();
         return;
     }
     IsPaused = false;
+    if (aside && page.Text.size() >= AsideFrom) {
+        if (!Builder)
+            Builder = std::make_unique<PageBuilder>();
+        Builder->Build(page.Text, *document(), page.Folder,
+                       [this](std::unique_ptr<QTextDocument> built) { Show(std::move(built)); });
+        return;
+    }
     const int scrolled = verticalScrollBar()->value();
     setHtml(page.Text);
     verticalScrollBar()->setValue(scrolled);
     FollowCaret();
+    emit Rendered();
+}
+
+void LiveView::Show(std::unique_ptr<QTextDocument> page) {
+    const int scrolled = verticalScrollBar()->value();
+    // One built aside before is ours to delete; the text control deletes its own first one.
+    std::unique_ptr<QTextDocument> old(document()->parent() == this ? document() : nullptr);
+    // Its pictures come through this view's loadResource, as a page set by setHtml does.
+    page->setParent(this);
+    setDocument(page.release());
+    verticalScrollBar()->setValue(scrolled);
+    FollowCaret();
+    emit Rendered();
 }
 
 // The caret's line, as a share of the pane, names the nearest rendered block; the view moves
@@ -110,20 +140,15 @@ void LiveView::FollowCaret() {
 }
 
 QVariant LiveView::loadResource(int type, const QUrl& name) {
-    QUrl url = name;
-    if (url.isRelative()) {
-        if (Folder.isEmpty())
-            return {};
-        url = QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(name);
-    }
-    if (!url.isLocalFile())
+    const QUrl url = LocalResource(name, Folder);
+    if (url.isEmpty())
         return {};
     return QTextBrowser::loadResource(type, url);
 }
 
 void LiveView::LinkClicked(const QUrl& url) {
     if (url.scheme() == QLatin1String(RenderOnceScheme)) {
-        RenderNow();
+        Render(true, true);
         return;
     }
     if (url.isRelative() && url.path().isEmpty()) {
@@ -137,7 +162,7 @@ void LiveView::LinkClicked(const QUrl& url) {
 }
 
 std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
-    if (IsPaused || Stale || Pause.isActive())
+    if (IsPaused || Stale || Pause.isActive() || Building())
         RenderNow(); // a print is worth the wait
     return std::unique_ptr<QTextDocument>(document()->clone());
 }
