@@ -4,6 +4,7 @@
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAction>
 #include <QElapsedTimer>
@@ -43,6 +44,13 @@ bool WaitForRender(LiveView& view) {
     QObject::connect(&view, &LiveView::Rendered, &wait, &QEventLoop::quit);
     QTimer::singleShot(10000, &wait, [&wait] { wait.exit(1); });
     return wait.exec() == 0;
+}
+
+// The view's layout finished and its size told to the scroll bar, which happens in steps after
+// a render.
+void LayoutDone(LiveView& view) {
+    view.document()->documentLayout()->documentSize();
+    WaitFor(100);
 }
 
 class LiveViewTest : public MainWindowTest {
@@ -91,24 +99,26 @@ TEST_F(LiveViewTest, KeepsItsScrollPlaceAcrossUpdates) {
 }
 
 void LiveViewTest::KeepsItsScrollPlace(TForm1& form) {
+    constexpr int Paragraphs = 400;
     QString page;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < Paragraphs; ++i)
         page += QStringLiteral("<p>Paragraph %1\n").arg(i);
     form.output->setPlainText(page);
     ASSERT_TRUE(WaitForRender(*form.Live));
-    WaitFor(200); // the layout's later steps, before the user scrolls
+    LayoutDone(*form.Live); // as it is by the time the user scrolls
     QScrollBar* bar = form.Live->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
 
     // The caret in the middle of the pane, the view scrolled to where that part shows.
-    QTextCursor c(form.output->document()->findBlockByNumber(200));
+    QTextCursor c(form.output->document()->findBlockByNumber(Paragraphs / 2));
     c.movePosition(QTextCursor::EndOfBlock);
     form.output->setTextCursor(c);
     bar->setValue(bar->maximum() / 2);
     const int place = bar->value();
     form.output->insertPlainText("x");
     ASSERT_TRUE(WaitForRender(*form.Live));
-    EXPECT_TRUE(ReadAloud(form.Live).contains("Paragraph 200x"));
+    LayoutDone(*form.Live);
+    EXPECT_TRUE(ReadAloud(form.Live).contains(QString("Paragraph %1x").arg(Paragraphs / 2)));
     EXPECT_EQ(bar->value(), place);
 
     // The caret at the end, out of sight: the view goes there.
@@ -116,7 +126,8 @@ void LiveViewTest::KeepsItsScrollPlace(TForm1& form) {
     form.output->setTextCursor(c);
     form.output->insertPlainText("y");
     ASSERT_TRUE(WaitForRender(*form.Live));
-    EXPECT_GT(bar->value(), place);
+    LayoutDone(*form.Live);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 // The worker thread's document must show what the window's own render shows: same fonts,

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace scrivlet {
@@ -45,8 +46,11 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     Pause.setSingleShot(true);
     Pause.setInterval(LiveViewPauseMs);
     connect(&Pause, &QTimer::timeout, this, &LiveView::Update);
-    connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
-    // A large page arrives in a document of its own, which the pane's signal follows.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { RangeGrew(maximum); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { WantedScroll = -1; });
+    // The pane's signal, not its document's: a large page arrives in a document of its own.
+    // One restart of the pause is all a keystroke costs.
     connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
     // A page without colours of its own is black on white in a browser, whatever the desktop's
     // theme; the dark theme's light text would vanish on a page's white.
@@ -105,7 +109,7 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     }
     const int scrolled = verticalScrollBar()->value();
     setHtml(page.Text);
-    verticalScrollBar()->setValue(scrolled);
+    ScrollTo(scrolled);
     FollowCaret();
     emit Rendered();
 }
@@ -117,7 +121,7 @@ void LiveView::Show(std::unique_ptr<QTextDocument> page) {
     // Its pictures come through this view's loadResource, as a page set by setHtml does.
     page->setParent(this);
     setDocument(page.release());
-    verticalScrollBar()->setValue(scrolled);
+    ScrollTo(scrolled);
     FollowCaret();
     emit Rendered();
 }
@@ -133,10 +137,27 @@ void LiveView::FollowCaret() {
     const double share = double(Source->textCursor().blockNumber()) / double(sourceBlocks - 1);
     const QTextBlock block = rendered->findBlockByNumber(int(std::lround(share * (blocks - 1))));
     const QRectF box = rendered->documentLayout()->blockBoundingRect(block);
-    QScrollBar* bar = verticalScrollBar();
-    if (box.top() >= bar->value() && box.bottom() <= bar->value() + viewport()->height())
+    const int shown = WantedScroll >= 0 ? WantedScroll : verticalScrollBar()->value();
+    if (box.top() >= shown && box.bottom() <= shown + viewport()->height())
         return;
-    bar->setValue(int(box.top() - viewport()->height() / 3));
+    ScrollTo(int(box.top() - viewport()->height() / 3));
+}
+
+// The layout of a large page goes on in steps after the render, and the scroll bar grows with
+// it: a place below its present end is taken once the bar reaches it, unless the user scrolls
+// first.
+void LiveView::ScrollTo(int value) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(value);
+    WantedScroll = value > bar->maximum() ? value : -1;
+}
+
+void LiveView::RangeGrew(int maximum) {
+    if (WantedScroll < 0)
+        return;
+    verticalScrollBar()->setValue(std::min(WantedScroll, maximum));
+    if (maximum >= WantedScroll)
+        WantedScroll = -1;
 }
 
 QVariant LiveView::loadResource(int type, const QUrl& name) {

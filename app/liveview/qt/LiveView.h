@@ -65,6 +65,8 @@ private:
     void Render(bool evenIfLarge, bool aside);
     void Show(std::unique_ptr<QTextDocument> page);
     void FollowCaret();
+    void ScrollTo(int value);
+    void RangeGrew(int maximum);
     void LinkClicked(const QUrl& url);
 
     QPlainTextEdit* Source;
@@ -76,7 +78,8 @@ private:
     qsizetype AsideFrom = LiveViewAsideFrom;
     std::unique_ptr<PageBuilder> Builder; // made for the first large page
     bool IsPaused = false;
-    bool Stale = true; // the pane changed while the view was hidden
+    bool Stale = true;     // the pane changed while the view was hidden
+    int WantedScroll = -1; // a place the layout has not reached yet
 };
 
 // Prints the rendered page on the printer as it is set up.
