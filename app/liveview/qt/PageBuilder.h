@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QUrl>
 #include <atomic>
 #include <functional>
 #include <memory>
