@@ -770,7 +770,7 @@ void TForm1::PreviewClick() {
     // The page goes into a file of its own, never through a link someone put in its place.
     if (QFileInfo(place).isSymLink())
         QFile::remove(place);
-    if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder())))
+    if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder(), place)))
         return;
     if (FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
         return;

@@ -209,6 +209,8 @@ private:
                      : "\"<\" starts a tag that never ends: all lines after it were copied "
                        "untranslated (no <P>, no references)",
                 ends ? LineOf(gt) : 0);
+        } else if (!StartsTagName(at + 1)) {
+            TextTakenAsTag(at, gt);
         }
         if (Page.compare(at, 4, "<!--") == 0) {
             const std::size_t end = Page.find("-->", at + 4);
@@ -241,6 +243,26 @@ private:
         if (name == "title" && !closing)
             return Title(gt + 1);
         return gt + 1;
+    }
+
+    // What a browser takes as the start of a tag; any other "<" it shows as text.
+    bool StartsTagName(std::size_t at) const {
+        if (at >= Page.size())
+            return false;
+        const char c = Page[at];
+        return IsLetter(c) || c == '/' || c == '!' || c == '?';
+    }
+
+    // The browser shows "< b >" as it stands, but the converter's tag state ran from the "<" to
+    // the ">", so nothing between them was translated.
+    void TextTakenAsTag(std::size_t at, std::size_t gt) {
+        constexpr std::size_t Shown = 40;
+        std::string copied(Page.substr(at, gt + 1 - at));
+        if (copied.size() > Shown)
+            copied = copied.substr(0, Shown - 4) + " ...";
+        Add(LineOf(at), FindingKind::TextAsTag,
+            "\"<\" is followed by no tag name, yet the converter took \"" + copied +
+                "\" for a tag: it was copied untranslated (no references, no footnotes)");
     }
 
     void Attributes(std::size_t p, std::size_t end) {

@@ -12,6 +12,7 @@ namespace scrivlet {
 enum class FindingKind {
     OpenReference, // an "&" whose reference does not end on its line, or is no reference
     OpenTag,       // a "<" whose tag does not end on its line
+    TextAsTag,     // "a < b > c": a "<" before no tag name, taken as a tag all the same
     MarkupInTitle, // "&" or "<" between <title> and </title>
     UnclosedTag,   // <b>, <font>, <ul> ... never closed
     UnopenedTag,   // </b>, </font>, </ul> ... never opened

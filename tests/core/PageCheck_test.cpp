@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 FindingKind::OpenTag, 2, "never ends"},
                       CheckCase{"LessThanClosedLater", Head + "a < b\r\nc\r\nd > e\r\n",
                                 FindingKind::OpenTag, 2, "up to the next", 4},
+                      CheckCase{"LessThanBeforeNoTagName", Head + "x\r\na < b > c\r\n",
+                                FindingKind::TextAsTag, 3, "took \"< b >\" for a tag"},
+                      CheckCase{"LessThanBeforeADigit", Head + "I <3 you > me\r\n",
+                                FindingKind::TextAsTag, 2, "\"<3 you >\""},
                       CheckCase{"AmpersandInTitle",
                                 "<html><head><meta charset=x><title>TOM & JERRY</title></head>\r\n",
                                 FindingKind::MarkupInTitle, 1, "\"&\""},
@@ -168,6 +172,7 @@ TEST(CheckTool, PrintsFileAndLineOfEachPitfall) {
     folder.Write("notes.txt", "Notes\r\nfine line.\r\nTom & Jerry\r\nmore\r\na < b\r\n");
     folder.Write("a.gif", "GIF");
     folder.Write("clean.txt", "Clean\r\n<img src=a.gif> and <b>bold</b>.\r\n");
+    folder.Write("sums.txt", "Sums\r\n1 < 2\r\n3 > 2\r\n2 < 3 > 1\r\n");
     const std::string notes = folder.Path + "/notes.txt", clean = folder.Path + "/clean.txt";
 
     const ToolResult dirty = RunTool("--check '" + notes + "' '" + clean + "'");
@@ -178,6 +183,20 @@ TEST(CheckTool, PrintsFileAndLineOfEachPitfall) {
               std::string::npos)
         << dirty.out;
     EXPECT_EQ(dirty.out.find(clean), std::string::npos) << dirty.out;
+
+    // Only the "<" whose ">" is on its own line is the new finding; the one before it keeps
+    // its open-tag finding alone.
+    const std::string sums = folder.Path + "/sums.txt";
+    const ToolResult tags = RunTool("--check '" + sums + "'");
+    EXPECT_EQ(tags.status, 1);
+    EXPECT_EQ(tags.out, sums +
+                            ":2: \"<\" starts a tag that does not end on its line: the lines "
+                            "up to the next \">\" were copied untranslated (no <P>, no "
+                            "references) (through line 3)\n" +
+                            sums +
+                            ":4: \"<\" is followed by no tag name, yet the converter "
+                            "took \"< 3 >\" for a tag: it was copied untranslated (no "
+                            "references, no footnotes)\n");
 
     const ToolResult ok = RunTool("--check '" + clean + "'");
     EXPECT_EQ(ok.status, 0) << ok.out;

@@ -4,15 +4,19 @@
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFont>
 #include <QImage>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QThread>
+#include <QTimer>
 
 namespace scrivlet::testing {
 namespace {
@@ -34,6 +38,21 @@ void WaitFor(int ms) {
     }
 }
 
+// Until the view shows the page after the pause, built aside or not.
+bool WaitForRender(LiveView& view) {
+    QEventLoop wait;
+    QObject::connect(&view, &LiveView::Rendered, &wait, &QEventLoop::quit);
+    QTimer::singleShot(10000, &wait, [&wait] { wait.exit(1); });
+    return wait.exec() == 0;
+}
+
+// The view's layout finished and its size told to the scroll bar, which happens in steps after
+// a render.
+void LayoutDone(LiveView& view) {
+    view.document()->documentLayout()->documentSize();
+    WaitFor(100);
+}
+
 class LiveViewTest : public MainWindowTest {
 protected:
     std::unique_ptr<TForm1> ShownWithView() {
@@ -44,6 +63,7 @@ protected:
         QApplication::processEvents();
         return form;
     }
+    void KeepsItsScrollPlace(TForm1& form);
 };
 
 TEST_F(LiveViewTest, FollowsEditsAfterThePauseNotPerKeystroke) {
@@ -70,32 +90,100 @@ TEST_F(LiveViewTest, FollowsEditsAfterThePauseNotPerKeystroke) {
 }
 
 TEST_F(LiveViewTest, KeepsItsScrollPlaceAcrossUpdates) {
-    auto form = ShownWithView();
+    for (const bool aside : {false, true}) {
+        SCOPED_TRACE(aside ? "built aside" : "built at once");
+        auto form = ShownWithView();
+        form->Live->SetAsideFrom(aside ? 0 : LiveViewLimit);
+        KeepsItsScrollPlace(*form);
+    }
+}
+
+void LiveViewTest::KeepsItsScrollPlace(TForm1& form) {
+    constexpr int Paragraphs = 400;
     QString page;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < Paragraphs; ++i)
         page += QStringLiteral("<p>Paragraph %1\n").arg(i);
-    form->output->setPlainText(page);
-    WaitFor(LiveViewPauseMs + 200);
-    QScrollBar* bar = form->Live->verticalScrollBar();
+    form.output->setPlainText(page);
+    ASSERT_TRUE(WaitForRender(*form.Live));
+    LayoutDone(*form.Live); // as it is by the time the user scrolls
+    QScrollBar* bar = form.Live->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
 
     // The caret in the middle of the pane, the view scrolled to where that part shows.
-    QTextCursor c(form->output->document()->findBlockByNumber(200));
+    QTextCursor c(form.output->document()->findBlockByNumber(Paragraphs / 2));
     c.movePosition(QTextCursor::EndOfBlock);
-    form->output->setTextCursor(c);
+    form.output->setTextCursor(c);
     bar->setValue(bar->maximum() / 2);
     const int place = bar->value();
-    form->output->insertPlainText("x");
-    WaitFor(LiveViewPauseMs + 200);
-    EXPECT_TRUE(ReadAloud(form->Live).contains("Paragraph 200x"));
+    form.output->insertPlainText("x");
+    ASSERT_TRUE(WaitForRender(*form.Live));
+    LayoutDone(*form.Live);
+    EXPECT_TRUE(ReadAloud(form.Live).contains(QString("Paragraph %1x").arg(Paragraphs / 2)));
     EXPECT_EQ(bar->value(), place);
 
     // The caret at the end, out of sight: the view goes there.
     c.movePosition(QTextCursor::End);
-    form->output->setTextCursor(c);
-    form->output->insertPlainText("y");
-    WaitFor(LiveViewPauseMs + 200);
-    EXPECT_GT(bar->value(), place);
+    form.output->setTextCursor(c);
+    form.output->insertPlainText("y");
+    ASSERT_TRUE(WaitForRender(*form.Live));
+    LayoutDone(*form.Live);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The worker thread's document must show what the window's own render shows: same fonts,
+// style, pictures from the page's folder.
+TEST_F(LiveViewTest, PageBuiltAsideShowsWhatARenderAtOnceShows) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(Path("pic.png")));
+    WriteBytes("page.htm",
+               "<html><head><title>T</title></head><body bgcolor=\"#ffffee\">"
+               "<font face=\"Verdana\" size=2><h5><center>Head</center></h5>\r\n<P>\r\n"
+               "<b>Tom</b> &amp; <i>Jerry</i>&#46;<sup>1</sup> <font color=red>red</font>"
+               "<ul><li>one<li>two</ul><img src=\"pic.png\" width=14>"
+               "<a href=\"next.htm\">next</a><table border=1><tr><td>cell</table>"
+               "</font></body></html>");
+    auto form = ShownWithView();
+    form->Live->setFont(QFont("DejaVu Serif", 15)); // not the application's
+    form->Live->document()->setDefaultStyleSheet("p { margin-left: 9px }");
+    form->Live->SetAsideFrom(LiveViewLimit);
+    form->WMDropFiles(Path("page.htm"));
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    const QString atOnce = form->Live->document()->toHtml();
+
+    form->Live->SetAsideFrom(0);
+    form->Live->Update();
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    EXPECT_EQ(form->Live->document()->parent(), form->Live); // it was built aside
+    EXPECT_EQ(form->Live->document()->toHtml(), atOnce);
+    EXPECT_EQ(form->Live->document()
+                  ->resource(QTextDocument::ImageResource, QUrl("pic.png"))
+                  .value<QImage>()
+                  .size(),
+              QSize(7, 5));
+}
+
+// A build overtaken by a later edit never shows, and a window closed while its page is being
+// built neither waits for ever nor leaks it.
+TEST_F(LiveViewTest, AnOvertakenBuildIsDropped) {
+    auto form = ShownWithView();
+    form->Live->SetAsideFrom(0);
+    QString older;
+    for (int i = 0; i < 3000; ++i)
+        older += QStringLiteral("<p>older %1\n").arg(i);
+    form->output->setPlainText(older);
+    form->Live->Update();
+    form->output->setPlainText("<p>newer");
+    form->Live->Update();
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    WaitFor(300); // time for the older one to arrive, were it not dropped
+    EXPECT_EQ(ReadAloud(form->Live), "newer");
+    EXPECT_FALSE(form->Live->Building());
+
+    form->output->setPlainText(older);
+    form->Live->Update();
+    EXPECT_TRUE(form->Live->Building());
+    form.reset();
 }
 
 TEST_F(LiveViewTest, PicturesAndLinksResolveFromThePagesFolder) {
@@ -192,6 +280,8 @@ TEST_F(LiveViewTest, CheckListSelectsTheLineOfAFinding) {
 
 TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
     const QString base = "<base href=\"file:///home/u/my%20site/\">";
+    const QString copy = "/home/u/Scrivlet Preview/it's.html";
+    const QString self = "file:///home/u/Scrivlet%20Preview/it%27s.html";
     struct Case {
         QString page, folder, copy;
     } cases[] = {
@@ -200,9 +290,17 @@ TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
         {"<p>no head", "/home/u/my site/", base + "<p>no head"},
         {"<head><base href=x>", "/home/u/my site", "<head><base href=x>"},
         {"<html><head>", "", "<html><head>"},
+        // "#name" links stay in the copy whatever the base says; other links follow the base.
+        {"<head><a href=\"#top\">t</a> <A class=x HREF = '#end'>e</A> <a href=#n>",
+         "/home/u/my site",
+         "<head>" + base + "<a href=\"" + self + "#top\">t</a> <A class=x HREF = '" + self +
+             "#end'>e</A> <a href=" + self + "#n>"},
+        {"<head><a href=\"page.htm#top\">p</a> #top <a name=\"#x\">", "/home/u/my site",
+         "<head>" + base + "<a href=\"page.htm#top\">p</a> #top <a name=\"#x\">"},
+        {"<head><a href=\"#top\">", "", "<head><a href=\"#top\">"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WithBase(c.page, c.folder), c.copy) << c.page.toStdString();
+        EXPECT_EQ(WithBase(c.page, c.folder, copy), c.copy) << c.page.toStdString();
 }
 
 TEST(PreviewCopy, LeavesHiddenFoldersForAPlainOne) {

@@ -2,12 +2,13 @@
 #include "app/desktop/qt/Desktop.h"
 
 #include "app/desktop/qt/AppTitle.h"
+#include "app/desktop/qt/DesktopPortal.h"
 #include "app/desktop/qt/DialogWindow.h"
 #include "app/files/NamedEncoding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -152,7 +153,7 @@ void Desktop::ReportError(QWidget* parent, const QString& text) {
 }
 
 bool Desktop::OpenUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(SessionBusIfAny(), url);
 }
 
 QString Desktop::MissingOpener() const {

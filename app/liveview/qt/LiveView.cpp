@@ -2,6 +2,7 @@
 // view is shown. Pictures and links resolve from the page's folder and nowhere else: no
 // network, and an unsaved page does not pick up files from the working folder.
 #include "app/liveview/qt/LiveView.h"
+#include "app/liveview/qt/PageBuilder.h"
 
 #include <QFileDialog>
 #include <QPalette>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace scrivlet {
@@ -43,9 +45,12 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     connect(this, &QTextBrowser::anchorClicked, this, &LiveView::LinkClicked);
     Pause.setSingleShot(true);
     Pause.setInterval(LiveViewPauseMs);
-    connect(&Pause, &QTimer::timeout, this, [this] { Render(false); });
-    connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
-    // A large page arrives in a document of its own, which the pane's signal follows.
+    connect(&Pause, &QTimer::timeout, this, &LiveView::Update);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { RangeGrew(maximum); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { WantedScroll = -1; });
+    // The pane's signal, not its document's: a large page arrives in a document of its own.
+    // One restart of the pause is all a keystroke costs.
     connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
     // A page without colours of its own is black on white in a browser, whatever the desktop's
     // theme; the dark theme's light text would vanish on a page's white.
@@ -65,31 +70,60 @@ void LiveView::SourceChanged() {
     Pause.start();
 }
 
+LiveView::~LiveView() = default;
+
 void LiveView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
     if (Stale)
-        Render(false);
+        Update();
 }
 
 void LiveView::RenderNow() {
-    Render(true);
+    Render(true, false);
 }
 
-void LiveView::Render(bool evenIfLarge) {
+bool LiveView::Building() const {
+    return Builder && Builder->Building();
+}
+
+void LiveView::Render(bool evenIfLarge, bool aside) {
     Pause.stop();
     Stale = false;
+    if (Builder)
+        Builder->Cancel(); // whatever it builds is older than this
     const Page page = GetPage();
     Folder = page.Folder;
     if (page.Text.size() > SizeLimit && !evenIfLarge) {
         IsPaused = true;
         setHtml(PausedNotice(page.Text.size(), SizeLimit));
+        emit Rendered();
         return;
     }
     IsPaused = false;
+    if (aside && page.Text.size() >= AsideFrom) {
+        if (!Builder)
+            Builder = std::make_unique<PageBuilder>();
+        Builder->Build(page.Text, *document(), page.Folder,
+                       [this](std::unique_ptr<QTextDocument> built) { Show(std::move(built)); });
+        return;
+    }
     const int scrolled = verticalScrollBar()->value();
     setHtml(page.Text);
-    verticalScrollBar()->setValue(scrolled);
+    ScrollTo(scrolled);
     FollowCaret();
+    emit Rendered();
+}
+
+void LiveView::Show(std::unique_ptr<QTextDocument> page) {
+    const int scrolled = verticalScrollBar()->value();
+    // One built aside before is ours to delete; the text control deletes its own first one.
+    std::unique_ptr<QTextDocument> old(document()->parent() == this ? document() : nullptr);
+    // Its pictures come through this view's loadResource, as a page set by setHtml does.
+    page->setParent(this);
+    setDocument(page.release());
+    ScrollTo(scrolled);
+    FollowCaret();
+    emit Rendered();
 }
 
 // The caret's line, as a share of the pane, names the nearest rendered block; the view moves
@@ -103,27 +137,39 @@ void LiveView::FollowCaret() {
     const double share = double(Source->textCursor().blockNumber()) / double(sourceBlocks - 1);
     const QTextBlock block = rendered->findBlockByNumber(int(std::lround(share * (blocks - 1))));
     const QRectF box = rendered->documentLayout()->blockBoundingRect(block);
-    QScrollBar* bar = verticalScrollBar();
-    if (box.top() >= bar->value() && box.bottom() <= bar->value() + viewport()->height())
+    const int shown = WantedScroll >= 0 ? WantedScroll : verticalScrollBar()->value();
+    if (box.top() >= shown && box.bottom() <= shown + viewport()->height())
         return;
-    bar->setValue(int(box.top() - viewport()->height() / 3));
+    ScrollTo(int(box.top() - viewport()->height() / 3));
+}
+
+// The layout of a large page goes on in steps after the render, and the scroll bar grows with
+// it: a place below its present end is taken once the bar reaches it, unless the user scrolls
+// first.
+void LiveView::ScrollTo(int value) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(value);
+    WantedScroll = value > bar->maximum() ? value : -1;
+}
+
+void LiveView::RangeGrew(int maximum) {
+    if (WantedScroll < 0)
+        return;
+    verticalScrollBar()->setValue(std::min(WantedScroll, maximum));
+    if (maximum >= WantedScroll)
+        WantedScroll = -1;
 }
 
 QVariant LiveView::loadResource(int type, const QUrl& name) {
-    QUrl url = name;
-    if (url.isRelative()) {
-        if (Folder.isEmpty())
-            return {};
-        url = QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(name);
-    }
-    if (!url.isLocalFile())
+    const QUrl url = LocalResource(name, Folder);
+    if (url.isEmpty())
         return {};
     return QTextBrowser::loadResource(type, url);
 }
 
 void LiveView::LinkClicked(const QUrl& url) {
     if (url.scheme() == QLatin1String(RenderOnceScheme)) {
-        RenderNow();
+        Render(true, true);
         return;
     }
     if (url.isRelative() && url.path().isEmpty()) {
@@ -137,7 +183,7 @@ void LiveView::LinkClicked(const QUrl& url) {
 }
 
 std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
-    if (IsPaused || Stale || Pause.isActive())
+    if (IsPaused || Stale || Pause.isActive() || Building())
         RenderNow(); // a print is worth the wait
     return std::unique_ptr<QTextDocument>(document()->clone());
 }

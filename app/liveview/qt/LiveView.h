@@ -12,11 +12,16 @@ class QPrinter;
 
 namespace scrivlet {
 
+class PageBuilder;
+
 // Above this many characters a render would hold up the window for too long: the view
 // pauses and offers to render once.
 inline constexpr qsizetype LiveViewLimit = 2 * 1024 * 1024;
 // The pause after the last edit before the view follows it.
 inline constexpr int LiveViewPauseMs = 300;
+// From this many characters on the page is built aside, off the window's thread; below, the
+// thread's hand-over costs more than it saves.
+inline constexpr qsizetype LiveViewAsideFrom = 64 * 1024;
 
 class LiveView : public QTextBrowser {
     Q_OBJECT
@@ -30,15 +35,26 @@ public:
     // browser.
     LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
              std::function<void(const QUrl&)> openLink, QWidget* parent = nullptr);
+    ~LiveView() override;
 
     // Renders at once, over the size limit too.
     void RenderNow();
+    // What the end of the pause runs: a large page is built aside and shown when it is ready
+    // (Rendered tells), one over the size limit is not rendered.
+    void Update() { Render(false, true); }
     bool Paused() const { return IsPaused; }
+    // A page built aside is not shown yet.
+    bool Building() const;
     void SetSizeLimit(qsizetype characters) { SizeLimit = characters; }
+    void SetAsideFrom(qsizetype characters) { AsideFrom = characters; }
 
     // The page as the view renders it, in a document of its own (for printing); a paused or
     // stale view renders first.
     std::unique_ptr<QTextDocument> RenderedPage();
+
+signals:
+    // The view shows the page it was last asked for, or says why it does not.
+    void Rendered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,8 +62,11 @@ protected:
 
 private:
     void SourceChanged();
-    void Render(bool evenIfLarge);
+    void Render(bool evenIfLarge, bool aside);
+    void Show(std::unique_ptr<QTextDocument> page);
     void FollowCaret();
+    void ScrollTo(int value);
+    void RangeGrew(int maximum);
     void LinkClicked(const QUrl& url);
 
     QPlainTextEdit* Source;
@@ -56,8 +75,11 @@ private:
     QTimer Pause;
     QString Folder;
     qsizetype SizeLimit = LiveViewLimit;
+    qsizetype AsideFrom = LiveViewAsideFrom;
+    std::unique_ptr<PageBuilder> Builder; // made for the first large page
     bool IsPaused = false;
-    bool Stale = true; // the pane changed while the view was hidden
+    bool Stale = true;     // the pane changed while the view was hidden
+    int WantedScroll = -1; // a place the layout has not reached yet
 };
 
 // Prints the rendered page on the printer as it is set up.

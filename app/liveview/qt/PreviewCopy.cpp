@@ -17,7 +17,35 @@ const QString PlainFolderName = QStringLiteral("Scrivlet Preview");
 
 } // namespace
 
-QString WithBase(const QString& page, const QString& folder) {
+namespace {
+
+// An href whose value starts with "#", quoted or not, in any tag.
+QString FragmentLinksInto(const QString& page, const QString& copy) {
+    static const QRegularExpression fragment(
+        QStringLiteral("(<[A-Za-z][^<>]*?\\shref\\s*=\\s*[\"']?)#"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Fully encoded leaves no quote, blank or ">" that would end the value; "'" is spelt out
+    // for single-quoted values.
+    const QString self = QUrl::fromLocalFile(copy)
+                             .toString(QUrl::FullyEncoded)
+                             .replace(QLatin1Char('\''), QLatin1String("%27"));
+    QString out;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = fragment.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(page).mid(done, m.capturedEnd(1) - done);
+        out += self;
+        done = m.capturedEnd(1);
+    }
+    if (done == 0)
+        return page;
+    out += QStringView(page).mid(done);
+    return out;
+}
+
+} // namespace
+
+QString WithBase(const QString& page, const QString& folder, const QString& copy) {
     if (folder.isEmpty())
         return page;
     static const QRegularExpression hasBase(QStringLiteral("<base[\\s>]"),
@@ -29,12 +57,13 @@ QString WithBase(const QString& page, const QString& folder) {
     const QString base = QStringLiteral("<base href=\"%1\">").arg(href);
     static const QRegularExpression head(QStringLiteral("<head(\\s[^>]*)?>"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = head.match(page);
+    const QString linked = FragmentLinksInto(page, copy);
+    const QRegularExpressionMatch m = head.match(linked);
     if (!m.hasMatch())
-        return base + page; // a base before everything still counts for the whole page
-    QString copy = page;
-    copy.insert(m.capturedEnd(), base);
-    return copy;
+        return base + linked; // a base before everything still counts for the whole page
+    QString out = linked;
+    out.insert(m.capturedEnd(), base);
+    return out;
 }
 
 QString PreviewCopyPlace(const QString& configured) {

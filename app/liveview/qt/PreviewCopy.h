@@ -8,7 +8,9 @@ namespace scrivlet {
 
 // The page with a <base> naming Folder put in at the top of its head, so that relative
 // names resolve from there; unchanged when Folder is empty or the page has a <base> already.
-QString WithBase(const QString& page, const QString& folder);
+// The base would send "#name" links to the folder, so with it they name Copy, the file the
+// page is written to.
+QString WithBase(const QString& page, const QString& folder, const QString& copy);
 
 // Where the copy goes: Configured, unless a folder on its way is hidden (a name starting with
 // "."), which snap and Flatpak browsers may not read; then a plain folder in the home folder,
