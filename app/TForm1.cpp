@@ -5,10 +5,8 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/SourceMemo.h"
 #include "app/check/qt/CheckList.h"
-#include "app/commands/qt/MarkupMenu.h"
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
-#include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/ClipboardMark.h"
 #include "app/desktop/qt/Desktop.h"
@@ -19,7 +17,6 @@
 #include "app/files/EncodingHint.h"
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
-#include "app/layout/ResultPaneRules.h"
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ViewSettings.h"
@@ -38,7 +35,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -47,7 +43,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -55,7 +50,6 @@
 #include <QTextCursor>
 #include <QThread>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWindow>
 
 namespace scrivlet {
