@@ -1,6 +1,7 @@
 // Fuzzes the one-pass reading of a file: any bytes, read as the load rule finds them or forced
 // to either encoding, must translate, give a page, a first line and an emptiness answer exactly
 // as the pane text built the plain way does through the pane-text path.
+#include "FuzzCheck.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
@@ -15,14 +16,7 @@
 
 using namespace scrivlet;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
