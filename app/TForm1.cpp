@@ -429,7 +429,7 @@ void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
                                   ? HintForWindows1252(std::string_view(
                                         bytes.constData(), static_cast<std::size_t>(bytes.size())))
                                   : scrivlet::EncodingHint{};
-    HintedEncoding = QString::fromStdString(hint.Encoding);
+    FHintedEncoding = QString::fromStdString(hint.Encoding);
     if (hint.Encoding.empty()) {
         HintLine->hide();
         return;
@@ -439,7 +439,7 @@ void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
                        "Encoding\u2026 (%3) reads it as %4.")
             .arg(QFileInfo(SourceFileName).fileName(), QString::fromStdString(hint.Reason),
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText),
-                 HintedEncoding));
+                 FHintedEncoding));
     HintLine->show();
 }
 
@@ -516,7 +516,7 @@ void TForm1::ReopenWithEncoding() {
     // Offered first: the code page the file was read in, else the one the hint names.
     QString current = SourceEncodingName;
     if (current.isEmpty())
-        current = HintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : HintedEncoding;
+        current = FHintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : FHintedEncoding;
     const QString name = FDesktop->ChooseEncoding(this, current);
     if (!name.isEmpty())
         LoadFileInto(SourceFileName, input, name);
