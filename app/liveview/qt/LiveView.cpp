@@ -33,20 +33,20 @@ QString PausedNotice(qsizetype size, qsizetype limit) {
 
 LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
                    std::function<void(const QUrl&)> openLink, QWidget* parent)
-    : QTextBrowser(parent), Source(source), GetPage(std::move(getPage)),
-      OpenLink(std::move(openLink)) {
+    : QTextBrowser(parent), FSource(source), FGetPage(std::move(getPage)),
+      FOpenLink(std::move(openLink)) {
     setObjectName(QStringLiteral("LiveView"));
     setAccessibleName(QStringLiteral("Page preview"));
     setAccessibleDescription(
         QStringLiteral("The page as a browser would show it, following the edits"));
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &LiveView::LinkClicked);
-    Pause.setSingleShot(true);
-    Pause.setInterval(LiveViewPauseMs);
-    connect(&Pause, &QTimer::timeout, this, [this] { Render(false); });
-    connect(Source->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
+    FPause.setSingleShot(true);
+    FPause.setInterval(LiveViewPauseMs);
+    connect(&FPause, &QTimer::timeout, this, [this] { Render(false); });
+    connect(FSource->document(), &QTextDocument::contentsChanged, this, &LiveView::SourceChanged);
     // A large page arrives in a document of its own, which the pane's signal follows.
-    connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
+    connect(FSource, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
     // A page without colours of its own is black on white in a browser, whatever the desktop's
     // theme; the dark theme's light text would vanish on a page's white.
     QPalette page = palette();
@@ -59,15 +59,15 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
 
 void LiveView::SourceChanged() {
     if (!isVisible()) {
-        Stale = true;
+        FStale = true;
         return;
     }
-    Pause.start();
+    FPause.start();
 }
 
 void LiveView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
-    if (Stale)
+    if (FStale)
         Render(false);
 }
 
@@ -76,16 +76,16 @@ void LiveView::RenderNow() {
 }
 
 void LiveView::Render(bool evenIfLarge) {
-    Pause.stop();
-    Stale = false;
-    const Page page = GetPage();
-    Folder = page.Folder;
-    if (page.Text.size() > SizeLimit && !evenIfLarge) {
-        IsPaused = true;
-        setHtml(PausedNotice(page.Text.size(), SizeLimit));
+    FPause.stop();
+    FStale = false;
+    const Page page = FGetPage();
+    FFolder = page.Folder;
+    if (page.Text.size() > FSizeLimit && !evenIfLarge) {
+        FIsPaused = true;
+        setHtml(PausedNotice(page.Text.size(), FSizeLimit));
         return;
     }
-    IsPaused = false;
+    FIsPaused = false;
     const int scrolled = verticalScrollBar()->value();
     setHtml(page.Text);
     verticalScrollBar()->setValue(scrolled);
@@ -96,11 +96,11 @@ void LiveView::Render(bool evenIfLarge) {
 // only when that block is out of sight.
 void LiveView::FollowCaret() {
     const QTextDocument* rendered = document();
-    const int sourceBlocks = Source->document()->blockCount();
+    const int sourceBlocks = FSource->document()->blockCount();
     const int blocks = rendered->blockCount();
     if (sourceBlocks < 2 || blocks < 2)
         return;
-    const double share = double(Source->textCursor().blockNumber()) / double(sourceBlocks - 1);
+    const double share = double(FSource->textCursor().blockNumber()) / double(sourceBlocks - 1);
     const QTextBlock block = rendered->findBlockByNumber(int(std::lround(share * (blocks - 1))));
     const QRectF box = rendered->documentLayout()->blockBoundingRect(block);
     QScrollBar* bar = verticalScrollBar();
@@ -112,9 +112,9 @@ void LiveView::FollowCaret() {
 QVariant LiveView::loadResource(int type, const QUrl& name) {
     QUrl url = name;
     if (url.isRelative()) {
-        if (Folder.isEmpty())
+        if (FFolder.isEmpty())
             return {};
-        url = QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(name);
+        url = QUrl::fromLocalFile(FFolder + QLatin1Char('/')).resolved(name);
     }
     if (!url.isLocalFile())
         return {};
@@ -130,14 +130,14 @@ void LiveView::LinkClicked(const QUrl& url) {
         scrollToAnchor(url.fragment());
         return;
     }
-    if (url.isRelative() && !Folder.isEmpty())
-        OpenLink(QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(url));
+    if (url.isRelative() && !FFolder.isEmpty())
+        FOpenLink(QUrl::fromLocalFile(FFolder + QLatin1Char('/')).resolved(url));
     else if (!url.isRelative())
-        OpenLink(url);
+        FOpenLink(url);
 }
 
 std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
-    if (IsPaused || Stale || Pause.isActive())
+    if (FIsPaused || FStale || FPause.isActive())
         RenderNow(); // a print is worth the wait
     return std::unique_ptr<QTextDocument>(document()->clone());
 }

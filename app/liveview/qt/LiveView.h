@@ -33,8 +33,8 @@ public:
 
     // Renders at once, over the size limit too.
     void RenderNow();
-    bool Paused() const { return IsPaused; }
-    void SetSizeLimit(qsizetype characters) { SizeLimit = characters; }
+    bool Paused() const { return FIsPaused; }
+    void SetSizeLimit(qsizetype characters) { FSizeLimit = characters; }
 
     // The page as the view renders it, in a document of its own (for printing); a paused or
     // stale view renders first.
@@ -50,14 +50,14 @@ private:
     void FollowCaret();
     void LinkClicked(const QUrl& url);
 
-    QPlainTextEdit* Source;
-    std::function<Page()> GetPage;
-    std::function<void(const QUrl&)> OpenLink;
-    QTimer Pause;
-    QString Folder;
-    qsizetype SizeLimit = LiveViewLimit;
-    bool IsPaused = false;
-    bool Stale = true; // the pane changed while the view was hidden
+    QPlainTextEdit* FSource;
+    std::function<Page()> FGetPage;
+    std::function<void(const QUrl&)> FOpenLink;
+    QTimer FPause;
+    QString FFolder;
+    qsizetype FSizeLimit = LiveViewLimit;
+    bool FIsPaused = false;
+    bool FStale = true; // the pane changed while the view was hidden
 };
 
 // Prints the rendered page on the printer as it is set up.
