@@ -129,7 +129,7 @@ bool HasScheme(std::string_view v, std::string_view& schemeOut) {
 
 class Checker {
 public:
-    Checker(std::string_view page, const std::string& folder) : FPage(page), FOlder(folder) {
+    Checker(std::string_view page, const std::string& folder) : FPage(page), FFolder(folder) {
         FLineStarts.push_back(0);
         for (std::size_t i = 0; i < page.size(); ++i) {
             if (page[i] == '\n')
@@ -153,9 +153,9 @@ public:
                 Add(line, FindingKind::UnclosedTag, "<" + name + "> is never closed");
         }
         EightBitCharacters();
-        std::stable_sort(FIndings.begin(), FIndings.end(),
+        std::stable_sort(FFindings.begin(), FFindings.end(),
                          [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
-        return std::move(FIndings);
+        return std::move(FFindings);
     }
 
 private:
@@ -170,7 +170,7 @@ private:
     }
 
     void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
-        FIndings.push_back({line, kind, std::move(message), until});
+        FFindings.push_back({line, kind, std::move(message), until});
     }
 
     // The converter copies everything from the "&" to the next ";" untranslated. A comment
@@ -302,9 +302,9 @@ private:
             return;
         std::filesystem::path file(path);
         if (file.is_relative()) {
-            if (FOlder.empty())
+            if (FFolder.empty())
                 return; // an unsaved page: nothing to resolve it from
-            file = std::filesystem::path(FOlder) / file;
+            file = std::filesystem::path(FFolder) / file;
         }
         std::error_code error;
         if (!std::filesystem::exists(file, error))
@@ -351,10 +351,10 @@ private:
     }
 
     std::string_view FPage;
-    std::string FOlder;
+    std::string FFolder;
     std::vector<std::size_t> FLineStarts;
     std::map<std::string, std::vector<std::size_t>> FOpen;
-    std::vector<Finding> FIndings;
+    std::vector<Finding> FFindings;
 };
 
 } // namespace
