@@ -142,7 +142,7 @@ private:
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage(const RecoveryRecord& left);
 
-    QString HintedEncoding; // what the hint about the source file names, if anything
+    QString FHintedEncoding; // what the hint about the source file names, if anything
     AppFiles FFiles;
     QStringList FArguments;
     bool FOpenAnyKind = false; // handed over by the desktop entry

@@ -2,6 +2,7 @@
 // the page made in memory, with the count of characters read in its trailer; its ASCII-safe
 // form is pure ASCII. The same bytes as UTF-16 decode to valid UTF-8 or to a fault, and the
 // encoding hint takes them without harm.
+#include "FuzzCheck.h"
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
@@ -18,14 +19,7 @@
 
 using namespace scrivlet;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

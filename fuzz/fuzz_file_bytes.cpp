@@ -3,6 +3,7 @@
 // as the pane text built the plain way does through the pane-text path. The same bytes read as
 // UTF-16 of either order must give iconv's text, refused at the first unit iconv refuses or
 // the first U+0000, and read in pieces of a few bytes the same as held whole.
+#include "FuzzCheck.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
 #include "app/convert/TranslateFile.h"
@@ -20,13 +21,9 @@
 #include <string>
 
 using namespace scrivlet;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 void CheckUtf16Pieces(const std::string& bytes, bool big, std::size_t step) {
     const std::string file = (big ? "\xFE\xFF" : "\xFF\xFE") + bytes;

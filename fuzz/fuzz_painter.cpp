@@ -2,6 +2,7 @@
 // wrapped, scrolled and selected anyhow, painted whole and by the caret's line. The runs must
 // keep their invariant and every drawn text must lie inside the control's text.
 #include "ColMemo/KeyPainter.h"
+#include "FuzzCheck.h"
 #include "app/layout/ResultPaneRules.h"
 #include "tests/support/FakeEdit.h"
 
@@ -12,14 +13,7 @@
 
 using namespace scrivlet;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)

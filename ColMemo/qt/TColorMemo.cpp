@@ -158,9 +158,9 @@ void TColorMemo::PaintKeys(bool CurrentLineOnly) {
 
 void TColorMemo::paintEvent(QPaintEvent* e) {
     const bool Keys = FPainter.HasWork() && FQueries.CanPaint();
-    if (Keys || FQueries.KeepingShapes()) {
+    if (Keys || FShapes.Holding()) {
         FQueries.Refresh();
-        FQueries.KeepShapes(Keys);
+        FShapes.Keep(Keys, FQueries);
     }
     QPlainTextEdit::paintEvent(e);
     QPainter Painter(viewport());
@@ -172,7 +172,7 @@ void TColorMemo::paintEvent(QPaintEvent* e) {
         ~TDetach() {
             Memo.FInPaint = false;
             Memo.FSurface.Detach();
-            Memo.FQueries.ReleaseShapes(Painter);
+            Memo.FShapes.Release(Painter, Memo.FQueries);
         }
     } Detach{*this, Painter};
     // Whatever the base class repainted is coloured again, so a paint always looks at all

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColMemo/KeyPainter.h"
+#include "ColMemo/qt/TLayoutCache.h"
 #include "ColMemo/qt/TMemoQueries.h"
 #include "ColMemo/qt/TQtDrawSurface.h"
 
@@ -93,6 +94,7 @@ private:
     TKeyPainter FPainter;
     TMemoQueries FQueries{*this};
     TQtDrawSurface FSurface{*this, FQueries};
+    TLayoutCache FShapes;
     bool FInPaint = false;
     bool FVScrollPending = false;
     bool FHScrollPending = false;

@@ -8,7 +8,6 @@
 #include "text/Windows1252.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -92,48 +91,6 @@ void TMemoQueries::PrepareLookBack(std::int32_t Lines) {
     FPlaced.insert(FPlaced.begin(), Above.rbegin(), Above.rend());
     FFirst = Above.size();
     Number(0);
-}
-
-void TMemoQueries::KeepShapes(bool Keep) {
-    FKeeping = Keep;
-    if (!Keep)
-        return;
-    for (const TPlacedBlock& P : FPlaced) {
-        const bool Known = std::any_of(FKept.begin(), FKept.end(), [&](const QTextCursor& C) {
-            return C.position() == P.DocStart;
-        });
-        QTextLayout* Layout = P.Block.layout();
-        if (Known || !Layout)
-            continue;
-        Layout->setCacheEnabled(true);
-        QTextCursor Cursor(P.Block);
-        Cursor.setKeepPositionOnInsert(true);
-        FKept.push_back(Cursor);
-    }
-}
-
-void TMemoQueries::ReleaseShapes(QPainter& Painter) {
-    // Cursors follow the text through edits; one that no longer stands at the start of a
-    // block in view lets its block go. A block merged away took its layout with it.
-    std::vector<int> Seen;
-    for (auto It = FKept.begin(); It != FKept.end();) {
-        const int At = It->position();
-        const bool InView = std::any_of(FPlaced.begin(), FPlaced.end(),
-                                        [&](const TPlacedBlock& P) { return P.DocStart == At; });
-        const bool Twice = std::find(Seen.begin(), Seen.end(), At) != Seen.end();
-        if (FKeeping && InView && !Twice) {
-            Seen.push_back(At);
-            ++It;
-            continue;
-        }
-        if (QTextLayout* Layout = It->block().layout(); Layout && !Twice) {
-            Layout->setCacheEnabled(false);
-            // Drawing frees what a layout without cache holds; a clip above its first line
-            // draws nothing.
-            Layout->draw(&Painter, QPointF(0, 0), {}, QRectF(0, -16, 1, 1));
-        }
-        It = FKept.erase(It);
-    }
 }
 
 const QTextLayout* TMemoQueries::Rows(const QTextBlock& Block) const {

@@ -6,12 +6,9 @@
 #include <QPointF>
 #include <QString>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextLine>
 
 #include <vector>
-
-class QPainter;
 
 namespace scrivlet {
 
@@ -25,14 +22,6 @@ public:
     explicit TMemoQueries(TColorMemo& Memo) : FMemo(Memo) {}
 
     void Refresh();
-
-    // The edit control's drawing throws a block's shaped text away once drawn. While kept,
-    // the blocks in view hold it from one paint to the next, for the key pass and for the
-    // edit control's own drawing; blocks that left the view, or all of them when no longer
-    // kept, let it go at the release.
-    bool KeepingShapes() const { return !FKept.empty(); }
-    void KeepShapes(bool Keep);
-    void ReleaseShapes(QPainter& Painter);
 
     bool CanPaint() const override;
     std::int32_t TextLength() const override;
@@ -73,7 +62,8 @@ public:
     // The block holding the document position and its top-left corner, when it is in view.
     bool Placed(int DocPos, QTextBlock& Block, QPointF& Origin) const;
 
-private:
+    // The blocks Refresh found in view, with those above it that PrepareLookBack laid out,
+    // in document order.
     struct TPlacedBlock {
         QTextBlock Block;
         int DocStart;       // document position of its first character
@@ -82,7 +72,9 @@ private:
         double Top;
         double Height;
     };
+    const std::vector<TPlacedBlock>& PlacedBlocks() const { return FPlaced; }
 
+private:
     void Number(std::size_t From);
     const TPlacedBlock* PlacedAt(std::int32_t Pos) const;
     QTextBlock BlockAt(std::int32_t Pos, std::int32_t& Start) const;
@@ -96,8 +88,6 @@ private:
     std::vector<TPlacedBlock> FPlaced; // in document order, the first visible one at FFirst
     std::size_t FFirst = 0;
     double FLeft = 0;
-    std::vector<QTextCursor> FKept; // at the start of each kept block
-    bool FKeeping = false;
 };
 
 } // namespace scrivlet

@@ -15,11 +15,11 @@ ConvertedLines::ConvertedLines(std::string_view source) {
     StringSink sink(probe);
     WriteWebPage("x", sink);
     const std::string headline = Headline("x");
-    HeadLines = static_cast<std::size_t>(std::count(
+    FHeadLines = static_cast<std::size_t>(std::count(
         probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(probe.find(headline)), '\n'));
 
     std::size_t line = 1;
-    BodyToSource.push_back(line);
+    FBodyToSource.push_back(line);
     bool tag = false, reference = false;
     const std::size_t n = source.size();
     for (std::size_t i = 0; i < n;) {
@@ -28,7 +28,7 @@ ConvertedLines::ConvertedLines(std::string_view source) {
         if (source[i] == '<' || tag) {
             tag = true;
             if (source[i] == '\n')
-                BodyToSource.push_back(++line);
+                FBodyToSource.push_back(++line);
             if (++i == n)
                 break;
         }
@@ -37,25 +37,25 @@ ConvertedLines::ConvertedLines(std::string_view source) {
         if (source[i] == '&' || reference) {
             reference = true;
             if (source[i] == '\n')
-                BodyToSource.push_back(++line);
+                FBodyToSource.push_back(++line);
             ++i;
         }
         if (tag || reference)
             continue;
         if (source[i] == '\n') {
             ++line;
-            BodyToSource.push_back(line); // the "<P>" line opens the next paragraph
-            BodyToSource.push_back(line);
+            FBodyToSource.push_back(line); // the "<P>" line opens the next paragraph
+            FBodyToSource.push_back(line);
         }
         ++i;
     }
 }
 
 std::size_t ConvertedLines::SourceLine(std::size_t pageLine) const {
-    if (pageLine <= HeadLines)
+    if (pageLine <= FHeadLines)
         return 1;
-    const std::size_t body = pageLine - HeadLines - 1;
-    return body < BodyToSource.size() ? BodyToSource[body] : BodyToSource.back();
+    const std::size_t body = pageLine - FHeadLines - 1;
+    return body < FBodyToSource.size() ? FBodyToSource[body] : FBodyToSource.back();
 }
 
 } // namespace scrivlet

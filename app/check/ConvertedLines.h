@@ -18,8 +18,8 @@ public:
     std::size_t SourceLine(std::size_t pageLine) const;
 
 private:
-    std::size_t HeadLines = 0;
-    std::vector<std::size_t> BodyToSource; // 1-based source line of each body line
+    std::size_t FHeadLines = 0;
+    std::vector<std::size_t> FBodyToSource; // 1-based source line of each body line
 };
 
 } // namespace scrivlet

@@ -129,56 +129,56 @@ bool HasScheme(std::string_view v, std::string_view& schemeOut) {
 
 class Checker {
 public:
-    Checker(std::string_view page, const std::string& folder) : Page(page), Folder(folder) {
-        LineStarts.push_back(0);
+    Checker(std::string_view page, const std::string& folder) : FPage(page), FFolder(folder) {
+        FLineStarts.push_back(0);
         for (std::size_t i = 0; i < page.size(); ++i) {
             if (page[i] == '\n')
-                LineStarts.push_back(i + 1);
+                FLineStarts.push_back(i + 1);
         }
     }
 
     std::vector<Finding> Run() {
-        for (std::size_t i = 0; i < Page.size();) {
-            if (Page[i] == '&') {
+        for (std::size_t i = 0; i < FPage.size();) {
+            if (FPage[i] == '&') {
                 Reference(i);
                 ++i;
-            } else if (Page[i] == '<') {
+            } else if (FPage[i] == '<') {
                 i = Tag(i);
             } else {
                 ++i;
             }
         }
-        for (const auto& [name, lines] : Open) {
+        for (const auto& [name, lines] : FOpen) {
             for (const std::size_t line : lines)
                 Add(line, FindingKind::UnclosedTag, "<" + name + "> is never closed");
         }
         EightBitCharacters();
-        std::stable_sort(Findings.begin(), Findings.end(),
+        std::stable_sort(FFindings.begin(), FFindings.end(),
                          [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
-        return std::move(Findings);
+        return std::move(FFindings);
     }
 
 private:
     std::size_t LineOf(std::size_t pos) const {
         return static_cast<std::size_t>(
-            std::upper_bound(LineStarts.begin(), LineStarts.end(), pos) - LineStarts.begin());
+            std::upper_bound(FLineStarts.begin(), FLineStarts.end(), pos) - FLineStarts.begin());
     }
 
     std::size_t LineEnd(std::size_t pos) const {
-        const std::size_t eol = Page.find('\n', pos);
-        return eol == std::string_view::npos ? Page.size() : eol;
+        const std::size_t eol = FPage.find('\n', pos);
+        return eol == std::string_view::npos ? FPage.size() : eol;
     }
 
     void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
-        Findings.push_back({line, kind, std::move(message), until});
+        FFindings.push_back({line, kind, std::move(message), until});
     }
 
     // The converter copies everything from the "&" to the next ";" untranslated. A comment
     // ends the search: the page's trailer comment holds a ";" the text never had.
     void Reference(std::size_t at) {
         const std::size_t eol = LineEnd(at);
-        std::size_t semi = Page.find(';', at);
-        if (semi > Page.find("<!--", at))
+        std::size_t semi = FPage.find(';', at);
+        if (semi > FPage.find("<!--", at))
             semi = std::string_view::npos;
         if (semi == std::string_view::npos || semi > eol) {
             const bool ends = semi != std::string_view::npos;
@@ -190,7 +190,7 @@ private:
                 ends ? LineOf(semi) : 0);
             return;
         }
-        const std::string_view name = Page.substr(at + 1, semi - at - 1);
+        const std::string_view name = FPage.substr(at + 1, semi - at - 1);
         if (!IsReferenceName(name))
             Add(LineOf(at), FindingKind::OpenReference,
                 "\"&" + std::string(name) + ";\" is no character reference: \"" +
@@ -199,7 +199,7 @@ private:
 
     // Returns where scanning goes on.
     std::size_t Tag(std::size_t at) {
-        const std::size_t gt = Page.find('>', at);
+        const std::size_t gt = FPage.find('>', at);
         const std::size_t line = LineOf(at);
         if (gt == std::string_view::npos || gt > LineEnd(at)) {
             const bool ends = gt != std::string_view::npos;
@@ -212,24 +212,24 @@ private:
         } else if (!StartsTagName(at + 1)) {
             TextTakenAsTag(at, gt);
         }
-        if (Page.compare(at, 4, "<!--") == 0) {
-            const std::size_t end = Page.find("-->", at + 4);
-            return end == std::string_view::npos ? Page.size() : end + 3;
+        if (FPage.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = FPage.find("-->", at + 4);
+            return end == std::string_view::npos ? FPage.size() : end + 3;
         }
         if (gt == std::string_view::npos)
             return at + 1;
         std::size_t p = at + 1;
-        const bool closing = p < gt && Page[p] == '/';
+        const bool closing = p < gt && FPage[p] == '/';
         if (closing)
             ++p;
-        if (p >= gt || !IsLetter(Page[p]))
+        if (p >= gt || !IsLetter(FPage[p]))
             return at + 1; // "a < b": no tag to a browser
         const std::size_t nameStart = p;
-        while (p < gt && (IsLetter(Page[p]) || IsDigit(Page[p])))
+        while (p < gt && (IsLetter(FPage[p]) || IsDigit(FPage[p])))
             ++p;
-        const std::string name = LowerCopy(Page.substr(nameStart, p - nameStart));
+        const std::string name = LowerCopy(FPage.substr(nameStart, p - nameStart));
         if (std::find(PairedTags.begin(), PairedTags.end(), name) != PairedTags.end()) {
-            std::vector<std::size_t>& open = Open[name];
+            std::vector<std::size_t>& open = FOpen[name];
             if (!closing) {
                 open.push_back(line);
             } else if (open.empty()) {
@@ -247,9 +247,9 @@ private:
 
     // What a browser takes as the start of a tag; any other "<" it shows as text.
     bool StartsTagName(std::size_t at) const {
-        if (at >= Page.size())
+        if (at >= FPage.size())
             return false;
-        const char c = Page[at];
+        const char c = FPage[at];
         return IsLetter(c) || c == '/' || c == '!' || c == '?';
     }
 
@@ -257,7 +257,7 @@ private:
     // the ">", so nothing between them was translated.
     void TextTakenAsTag(std::size_t at, std::size_t gt) {
         constexpr std::size_t Shown = 40;
-        std::string copied(Page.substr(at, gt + 1 - at));
+        std::string copied(FPage.substr(at, gt + 1 - at));
         if (copied.size() > Shown)
             copied = copied.substr(0, Shown - 4) + " ...";
         Add(LineOf(at), FindingKind::TextAsTag,
@@ -267,34 +267,34 @@ private:
 
     void Attributes(std::size_t p, std::size_t end) {
         while (p < end) {
-            while (p < end && IsBlank(Page[p]))
+            while (p < end && IsBlank(FPage[p]))
                 ++p;
             const std::size_t nameStart = p;
-            while (p < end && !IsBlank(Page[p]) && Page[p] != '=')
+            while (p < end && !IsBlank(FPage[p]) && FPage[p] != '=')
                 ++p;
-            const std::string name = LowerCopy(Page.substr(nameStart, p - nameStart));
-            while (p < end && IsBlank(Page[p]))
+            const std::string name = LowerCopy(FPage.substr(nameStart, p - nameStart));
+            while (p < end && IsBlank(FPage[p]))
                 ++p;
-            if (p >= end || Page[p] != '=') {
+            if (p >= end || FPage[p] != '=') {
                 ++p;
                 continue;
             }
             ++p;
-            while (p < end && IsBlank(Page[p]))
+            while (p < end && IsBlank(FPage[p]))
                 ++p;
             std::size_t valueStart = p, valueEnd;
-            if (p < end && (Page[p] == '"' || Page[p] == '\'')) {
-                const std::size_t close = Page.find(Page[p], p + 1);
+            if (p < end && (FPage[p] == '"' || FPage[p] == '\'')) {
+                const std::size_t close = FPage.find(FPage[p], p + 1);
                 valueStart = p + 1;
                 valueEnd = close == std::string_view::npos || close > end ? end : close;
                 p = valueEnd + 1;
             } else {
-                while (p < end && !IsBlank(Page[p]))
+                while (p < end && !IsBlank(FPage[p]))
                     ++p;
                 valueEnd = p;
             }
             if (name == "href" || name == "src")
-                Target(name, Page.substr(valueStart, valueEnd - valueStart), LineOf(valueStart));
+                Target(name, FPage.substr(valueStart, valueEnd - valueStart), LineOf(valueStart));
         }
     }
 
@@ -324,9 +324,9 @@ private:
             return;
         std::filesystem::path file(path);
         if (file.is_relative()) {
-            if (Folder.empty())
+            if (FFolder.empty())
                 return; // an unsaved page: nothing to resolve it from
-            file = std::filesystem::path(Folder) / file;
+            file = std::filesystem::path(FFolder) / file;
         }
         std::error_code error;
         if (!std::filesystem::exists(file, error))
@@ -336,9 +336,9 @@ private:
 
     // A browser shows the title as text: a reference stays as typed, a tag as its characters.
     std::size_t Title(std::size_t from) {
-        const std::size_t end = FindNoCase(Page, "</title", from);
+        const std::size_t end = FindNoCase(FPage, "</title", from);
         const std::size_t stop = end == std::string_view::npos ? LineEnd(from) : end;
-        const std::string_view title = Page.substr(from, stop - from);
+        const std::string_view title = FPage.substr(from, stop - from);
         const std::size_t bad = title.find_first_of("&<");
         if (bad != std::string_view::npos)
             Add(LineOf(from + bad), FindingKind::MarkupInTitle,
@@ -348,16 +348,16 @@ private:
     }
 
     void EightBitCharacters() {
-        const std::size_t head = FindNoCase(Page, "</head", 0);
-        const std::string_view headText = Page.substr(0, head);
+        const std::size_t head = FindNoCase(FPage, "</head", 0);
+        const std::string_view headText = FPage.substr(0, head);
         if (FindNoCase(headText, "charset", 0) != std::string_view::npos)
             return;
         std::size_t first = 0, count = 0;
-        for (std::size_t line = 1; line <= LineStarts.size(); ++line) {
-            const std::size_t start = LineStarts[line - 1];
+        for (std::size_t line = 1; line <= FLineStarts.size(); ++line) {
+            const std::size_t start = FLineStarts[line - 1];
             const std::size_t end = LineEnd(start);
-            if (std::any_of(Page.begin() + static_cast<std::ptrdiff_t>(start),
-                            Page.begin() + static_cast<std::ptrdiff_t>(end),
+            if (std::any_of(FPage.begin() + static_cast<std::ptrdiff_t>(start),
+                            FPage.begin() + static_cast<std::ptrdiff_t>(end),
                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
                 if (count++ == 0)
                     first = line;
@@ -372,11 +372,11 @@ private:
         Add(first, FindingKind::RawBytes, std::move(message));
     }
 
-    std::string_view Page;
-    std::string Folder;
-    std::vector<std::size_t> LineStarts;
-    std::map<std::string, std::vector<std::size_t>> Open;
-    std::vector<Finding> Findings;
+    std::string_view FPage;
+    std::string FFolder;
+    std::vector<std::size_t> FLineStarts;
+    std::map<std::string, std::vector<std::size_t>> FOpen;
+    std::vector<Finding> FFindings;
 };
 
 } // namespace

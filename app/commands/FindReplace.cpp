@@ -47,7 +47,7 @@ std::optional<std::u16string_view> PresetReplaceText(std::u16string_view findTex
 
 std::optional<std::size_t> SearchStep(std::u16string_view text, TextSelection sel,
                                       std::u16string_view findText) {
-    const std::size_t from = sel.start + sel.length;
+    const std::size_t from = sel.Start + sel.Length;
     if (findText.empty() || from > text.size())
         return std::nullopt;
     const std::size_t p = text.find(findText, from);
@@ -74,11 +74,11 @@ std::optional<LinePos> FindInLines(const LineFn& line, LinePos from, std::u16str
             break;
         at = cr + 2;
     }
-    for (std::size_t n = from.line;; ++n) {
+    for (std::size_t n = from.Line;; ++n) {
         const auto text = line(n);
         if (!text)
             return std::nullopt;
-        const std::size_t start = n == from.line ? from.offset : 0;
+        const std::size_t start = n == from.Line ? from.Offset : 0;
         if (start > text->size())
             continue;
         if (parts.size() == 1) {
@@ -105,8 +105,8 @@ std::optional<LinePos> FindInLines(const LineFn& line, LinePos from, std::u16str
 
 std::optional<TextSelection> ReplaceTarget(std::u16string_view text, TextSelection sel,
                                            std::u16string_view findText) {
-    if (!findText.empty() && sel.start <= text.size() &&
-        text.substr(sel.start, sel.length) == findText)
+    if (!findText.empty() && sel.Start <= text.size() &&
+        text.substr(sel.Start, sel.Length) == findText)
         return sel;
     return FindNext(text, sel, findText);
 }
@@ -117,16 +117,16 @@ ReplaceAllResult ReplaceAll(std::u16string_view text, TextSelection sel,
     auto p = SearchStep(text, sel, findText);
     if (!p)
         return r;
-    r.spanStart = *p;
-    r.spanText.reserve(text.size() - *p);
+    r.SpanStart = *p;
+    r.SpanText.reserve(text.size() - *p);
     std::size_t copied = *p; // everything before this is in spanText or before the span
     for (std::size_t at = *p; at != std::u16string_view::npos; at = text.find(findText, copied)) {
-        r.spanText.append(text.substr(copied, at - copied));
-        r.spanText.append(replaceText);
+        r.SpanText.append(text.substr(copied, at - copied));
+        r.SpanText.append(replaceText);
         copied = at + findText.size();
-        ++r.count;
+        ++r.Count;
     }
-    r.spanEnd = copied;
+    r.SpanEnd = copied;
     return r;
 }
 

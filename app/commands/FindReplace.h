@@ -14,8 +14,8 @@ namespace scrivlet {
 inline constexpr std::size_t DialogTextMax = 255;
 
 struct TextSelection {
-    std::size_t start = 0;
-    std::size_t length = 0;
+    std::size_t Start = 0;
+    std::size_t Length = 0;
     bool operator==(const TextSelection&) const = default;
 };
 
@@ -41,8 +41,8 @@ std::optional<TextSelection> FindNext(std::u16string_view text, TextSelection se
 // where the first occurrence at or after From begins. Lines are asked for mostly in order, one
 // at a time.
 struct LinePos {
-    std::size_t line = 0;
-    std::size_t offset = 0;
+    std::size_t Line = 0;
+    std::size_t Offset = 0;
     bool operator==(const LinePos&) const = default;
 };
 using LineFn = std::function<std::optional<std::u16string_view>(std::size_t line)>;
@@ -56,12 +56,12 @@ std::optional<TextSelection> ReplaceTarget(std::u16string_view text, TextSelecti
 // Replace All as one edit: the stretch from the first replaced occurrence to the end of the
 // last one becomes spanText. Nothing changes when count is 0.
 struct ReplaceAllResult {
-    std::size_t count = 0;
-    std::size_t spanStart = 0; // in the old text
-    std::size_t spanEnd = 0;   // in the old text
-    std::u16string spanText;
+    std::size_t Count = 0;
+    std::size_t SpanStart = 0; // in the old text
+    std::size_t SpanEnd = 0;   // in the old text
+    std::u16string SpanText;
     // Where the caret stands afterwards, in the new text: right after the last replace text.
-    std::size_t Caret() const { return spanStart + spanText.size(); }
+    std::size_t Caret() const { return SpanStart + SpanText.size(); }
 };
 
 // Gives exactly what pressing Replace, with the selection moved to each occurrence in turn,

@@ -6,21 +6,21 @@ namespace scrivlet {
 std::array<bool, PopupItemCount> ShownPopupItems(const PopupState& state) {
     std::array<bool, PopupItemCount> shown{};
     for (std::size_t i = 0; i < PopupItems.size(); ++i) {
-        switch (PopupItems[i].shown) {
+        switch (PopupItems[i].Shown) {
         case ShowWhen::Always:
             shown[i] = true;
             break;
         case ShowWhen::Selection:
-            shown[i] = !state.selectionEmpty;
+            shown[i] = !state.SelectionEmpty;
             break;
         case ShowWhen::NoSelection:
-            shown[i] = state.selectionEmpty;
+            shown[i] = state.SelectionEmpty;
             break;
         case ShowWhen::CanUndo:
-            shown[i] = state.canUndo;
+            shown[i] = state.CanUndo;
             break;
         case ShowWhen::ClipboardText:
-            shown[i] = state.clipboardHasText;
+            shown[i] = state.ClipboardHasText;
             break;
         }
     }

@@ -40,10 +40,10 @@ inline constexpr std::size_t PopupItemCount = 24;
 enum class ShowWhen { Always, Selection, NoSelection, CanUndo, ClipboardText };
 
 struct PopupItem {
-    PopupItemId id;
-    std::string_view name;
-    std::string_view caption; // "-" is the separator line
-    ShowWhen shown;
+    PopupItemId Id;
+    std::string_view Name;
+    std::string_view Caption; // "-" is the separator line
+    ShowWhen Shown;
 };
 
 inline constexpr std::array<PopupItem, PopupItemCount> PopupItems{{
@@ -75,16 +75,16 @@ inline constexpr std::array<PopupItem, PopupItemCount> PopupItems{{
 
 static_assert([] {
     for (std::size_t i = 0; i < PopupItems.size(); ++i)
-        if (static_cast<std::size_t>(PopupItems[i].id) != i)
+        if (static_cast<std::size_t>(PopupItems[i].Id) != i)
             return false;
     return true;
 }());
 
 // What the menu looks at each time it opens.
 struct PopupState {
-    bool selectionEmpty = true;
-    bool clipboardHasText = false;
-    bool canUndo = false;
+    bool SelectionEmpty = true;
+    bool ClipboardHasText = false;
+    bool CanUndo = false;
 };
 
 // The shown flag of every item, by index.

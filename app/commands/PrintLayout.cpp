@@ -77,8 +77,8 @@ private:
 
 std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
                                      const PrintGeometry& geometry, const TextWidth& width) {
-    const double fit = geometry.lineHeight > 0
-                           ? std::floor(geometry.pageHeight / geometry.lineHeight + 1e-9)
+    const double fit = geometry.LineHeight > 0
+                           ? std::floor(geometry.PageHeight / geometry.LineHeight + 1e-9)
                            : 1.0;
     // A line height near zero gives a count no integer holds.
     Pager pager(fit >= 1 ? static_cast<std::size_t>(std::min(fit, MostLinesPerPage)) : 1);
@@ -94,8 +94,8 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
             if (!part.empty() || (first && ff == std::u16string_view::npos)) {
                 std::u16string s = ExpandTabs(part);
                 std::u16string_view left = s;
-                while (!left.empty() && !IsOneCharacter(left) && width(left) > geometry.pageWidth) {
-                    const std::size_t n = FittingLength(left, geometry.pageWidth, width);
+                while (!left.empty() && !IsOneCharacter(left) && width(left) > geometry.PageWidth) {
+                    const std::size_t n = FittingLength(left, geometry.PageWidth, width);
                     pager.Print(std::u16string(left.substr(0, n)));
                     left.remove_prefix(n);
                 }
@@ -113,20 +113,20 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
 
 std::vector<std::size_t> PrintSequence(std::size_t pageCount, const PrintRun& run) {
     std::size_t first = 0, last = pageCount; // [first, last)
-    if (run.fromPage > 0) {
-        first = static_cast<std::size_t>(run.fromPage - 1);
-        last = std::min(last, static_cast<std::size_t>(std::max(run.fromPage, run.toPage)));
+    if (run.FromPage > 0) {
+        first = static_cast<std::size_t>(run.FromPage - 1);
+        last = std::min(last, static_cast<std::size_t>(std::max(run.FromPage, run.ToPage)));
     }
     std::vector<std::size_t> pages;
     for (std::size_t p = first; p < last; ++p)
         pages.push_back(p);
-    if (run.lastPageFirst)
+    if (run.LastPageFirst)
         std::reverse(pages.begin(), pages.end());
 
-    const auto copies = static_cast<std::size_t>(std::max(1, run.copies));
+    const auto copies = static_cast<std::size_t>(std::max(1, run.Copies));
     std::vector<std::size_t> sequence;
     sequence.reserve(pages.size() * copies);
-    if (run.collate) {
+    if (run.Collate) {
         for (std::size_t c = 0; c < copies; ++c)
             sequence.insert(sequence.end(), pages.begin(), pages.end());
     } else {

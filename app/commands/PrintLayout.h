@@ -11,9 +11,9 @@
 namespace scrivlet {
 
 struct PrintGeometry {
-    double pageWidth = 0;  // of the printable area, in the units of TextWidth
-    double pageHeight = 0; // of the printable area
-    double lineHeight = 0; // distance from one printed line to the next
+    double PageWidth = 0;  // of the printable area, in the units of TextWidth
+    double PageHeight = 0; // of the printable area
+    double LineHeight = 0; // distance from one printed line to the next
 };
 
 // Width of a text in the printer's font.
@@ -32,11 +32,11 @@ std::vector<PrintedPage> LayoutPrint(const std::vector<std::u16string>& lines,
 
 // The choices of the print dialog that decide which pages go out, in which order.
 struct PrintRun {
-    int fromPage = 0; // 1-based; 0 for all pages
-    int toPage = 0;
-    int copies = 1; // copies the job itself holds
-    bool collate = true;
-    bool lastPageFirst = false;
+    int FromPage = 0; // 1-based; 0 for all pages
+    int ToPage = 0;
+    int Copies = 1; // copies the job itself holds
+    bool Collate = true;
+    bool LastPageFirst = false;
 };
 
 // The pages to print, as 0-based indices in the order they are printed. Pages of the range that

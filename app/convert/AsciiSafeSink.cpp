@@ -14,7 +14,7 @@ void AsciiSafeSink::Write(const char* data, std::size_t size) {
     while (i < size) {
         const std::size_t run = bytes::FirstHigh(s + i, size - i);
         if (run > 0)
-            Next.Write(data + i, run);
+            FNext.Write(data + i, run);
         i += run;
         if (i >= size)
             break;
@@ -31,7 +31,7 @@ void AsciiSafeSink::Write(const char* data, std::size_t size) {
             refs[used++] = ';';
             ++i;
         }
-        Next.Write(refs, used);
+        FNext.Write(refs, used);
     }
 }
 

@@ -8,14 +8,14 @@
 
 namespace scrivlet {
 
-// Stands in front of Next; the page passes through once, as it is written.
+// Stands in front of the next sink; the page passes through once, as it is written.
 class AsciiSafeSink : public ByteSink {
 public:
-    explicit AsciiSafeSink(ByteSink& next) : Next(next) {}
+    explicit AsciiSafeSink(ByteSink& next) : FNext(next) {}
     void Write(const char* data, std::size_t size) override;
 
 private:
-    ByteSink& Next;
+    ByteSink& FNext;
 };
 
 } // namespace scrivlet

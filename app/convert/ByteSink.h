@@ -14,11 +14,11 @@ public:
 
 class StringSink : public ByteSink {
 public:
-    explicit StringSink(std::string& target) : Target(target) {}
-    void Write(const char* data, std::size_t size) override { Target.append(data, size); }
+    explicit StringSink(std::string& target) : FTarget(target) {}
+    void Write(const char* data, std::size_t size) override { FTarget.append(data, size); }
 
 private:
-    std::string& Target;
+    std::string& FTarget;
 };
 
 } // namespace scrivlet

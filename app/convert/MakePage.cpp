@@ -101,19 +101,19 @@ namespace {
 // Passes on what follows the first CR LF: the body's first line gives way to the headline.
 class FirstLineSkipper : public ByteSink {
 public:
-    explicit FirstLineSkipper(ByteSink& next) : Next(next) {}
+    explicit FirstLineSkipper(ByteSink& next) : FNext(next) {}
 
     void Write(const char* data, std::size_t size) override {
-        if (Passing) {
-            Next.Write(data, size);
+        if (FPassing) {
+            FNext.Write(data, size);
             return;
         }
-        if (PendingCr && size > 0) {
-            PendingCr = false;
+        if (FPendingCr && size > 0) {
+            FPendingCr = false;
             if (data[0] == '\n') {
-                Passing = true;
-                Next.Write("\r", 1);
-                Next.Write(data, size);
+                FPassing = true;
+                FNext.Write("\r", 1);
+                FNext.Write(data, size);
                 return;
             }
         }
@@ -121,21 +121,21 @@ public:
         for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\r', end - p)));
              ++p) {
             if (p + 1 == end) {
-                PendingCr = true;
+                FPendingCr = true;
                 return;
             }
             if (p[1] == '\n') {
-                Passing = true;
-                Next.Write(p, static_cast<std::size_t>(end - p));
+                FPassing = true;
+                FNext.Write(p, static_cast<std::size_t>(end - p));
                 return;
             }
         }
     }
 
 private:
-    ByteSink& Next;
-    bool Passing = false;
-    bool PendingCr = false;
+    ByteSink& FNext;
+    bool FPassing = false;
+    bool FPendingCr = false;
 };
 
 void WriteText(ByteSink& sink, std::string_view s) {

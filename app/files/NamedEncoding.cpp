@@ -11,18 +11,18 @@ namespace {
 
 class Converter {
 public:
-    explicit Converter(const std::string& from) : Cd(iconv_open("UTF-8", from.c_str())) {}
+    explicit Converter(const std::string& from) : FCd(iconv_open("UTF-8", from.c_str())) {}
     ~Converter() {
         if (Opened())
-            iconv_close(Cd);
+            iconv_close(FCd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
-    bool Opened() const { return Cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return Cd; }
+    bool Opened() const { return FCd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return FCd; }
 
 private:
-    iconv_t Cd;
+    iconv_t FCd;
 };
 
 std::string Hex(unsigned char b) {

@@ -24,8 +24,8 @@ void BM_ReplaceAllDots10MB(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state) {
         const ReplaceAllResult r = ReplaceAll(page, {0, 0}, u".", u"&#46;");
-        count = r.count;
-        benchmark::DoNotOptimize(r.spanText.data());
+        count = r.Count;
+        benchmark::DoNotOptimize(r.SpanText.data());
     }
     state.counters["replaced"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));

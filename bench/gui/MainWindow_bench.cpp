@@ -1,10 +1,10 @@
 // The main window's long operations on 10 MB: converting, and loading a text file and a
 // page (drop), each until the pane has painted; loading is set against
 // QPlainTextEdit::setPlainText of the same text alone.
+#include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/convert/MakePage.h"
-#include "app/desktop/qt/Desktop.h"
 #include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
@@ -19,43 +19,27 @@ using namespace scrivlet;
 
 namespace {
 
-constexpr int TenMegabytes = 10 * 1024 * 1024;
-
 QString Prose(int bytes) {
-    QString line = QStringLiteral("We stayed at the caf\u00e9 near the port.1 Write to me @ home, "
-                                  "<b>bold</b> &amp; more text here.\n");
-    QString out;
-    out.reserve(bytes + line.size());
-    while (out.size() < bytes)
-        out += line;
-    out.truncate(bytes);
-    return out;
+    return RepeatedLine(QStringLiteral("We stayed at the caf\u00e9 near the port.1 Write to me @ "
+                                       "home, <b>bold</b> &amp; more text here.\n"),
+                        bytes);
 }
 
-struct Window {
-    QTemporaryDir dir;
-    TForm1 form{AppFiles{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
-                         dir.filePath("help.html")},
-                {},
-                std::make_shared<Desktop>()};
-    Window() {
-        form.resize(800, 600);
-        form.show();
-        QApplication::processEvents();
-    }
+struct Window : BenchWindow {
+    Window() { QApplication::processEvents(); }
     // Paints the result pane and frees what the command handed to the event loop to free
     // (a replaced document): both are part of what the user waits for.
     void Paint() {
-        form.output->viewport()->repaint();
+        Form->output->viewport()->repaint();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
 void BM_MakeWebPageClick(benchmark::State& state) {
     Window w;
-    w.form.input->setPlainText(Prose(TenMegabytes));
+    w.Form->input->setPlainText(Prose(TenMegabytes));
     for (auto _ : state) {
-        w.form.Button1Click();
+        w.Form->Button1Click();
         w.Paint();
     }
     state.SetBytesProcessed(state.iterations() * TenMegabytes);
@@ -73,10 +57,10 @@ QString WriteFile(QTemporaryDir& dir, const QString& name, const QByteArray& byt
 void BM_DropTextFile(benchmark::State& state) {
     Window w;
     const QString path =
-        WriteFile(w.dir, "big.txt", QByteArray::fromStdString(BytesFromPane(Prose(TenMegabytes))));
+        WriteFile(w.Dir, "big.txt", QByteArray::fromStdString(BytesFromPane(Prose(TenMegabytes))));
     for (auto _ : state) {
-        w.form.WMDropFiles(path);
-        w.form.input->viewport()->repaint();
+        w.Form->WMDropFiles(path);
+        w.Form->input->viewport()->repaint();
     }
 }
 BENCHMARK(BM_DropTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -84,10 +68,10 @@ BENCHMARK(BM_DropTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_DropPage(benchmark::State& state) {
     Window w;
     const QString path =
-        WriteFile(w.dir, "big.htm",
+        WriteFile(w.Dir, "big.htm",
                   QByteArray::fromStdString(WebPageFor(BytesFromPane(Prose(TenMegabytes)))));
     for (auto _ : state) {
-        w.form.WMDropFiles(path);
+        w.Form->WMDropFiles(path);
         w.Paint();
     }
 }
@@ -97,7 +81,7 @@ void BM_SetPlainTextAlone(benchmark::State& state) {
     Window w;
     const QString text = PaneFromBytes(WebPageFor(BytesFromPane(Prose(TenMegabytes))));
     for (auto _ : state) {
-        w.form.output->setPlainText(text);
+        w.Form->output->setPlainText(text);
         w.Paint();
     }
 }
@@ -111,16 +95,16 @@ namespace {
 // the same window so that both see the same machine; the counter is the ratio of their times.
 void BM_MakeWebPageOverSetPlainText(benchmark::State& state) {
     Window w;
-    w.form.input->setPlainText(Prose(TenMegabytes));
-    w.form.Button1Click();
-    const QString page = w.form.output->document()->toPlainText();
+    w.Form->input->setPlainText(Prose(TenMegabytes));
+    w.Form->Button1Click();
+    const QString page = w.Form->output->document()->toPlainText();
     double click = 0, alone = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        w.form.Button1Click();
+        w.Form->Button1Click();
         w.Paint();
         const auto t1 = std::chrono::steady_clock::now();
-        w.form.output->setPlainText(page);
+        w.Form->output->setPlainText(page);
         w.Paint();
         const auto t2 = std::chrono::steady_clock::now();
         click += std::chrono::duration<double>(t1 - t0).count();
@@ -139,8 +123,8 @@ void BM_SetPlainTextAloneSource(benchmark::State& state) {
     Window w;
     const QString text = Prose(TenMegabytes);
     for (auto _ : state) {
-        w.form.input->setPlainText(text);
-        w.form.input->viewport()->repaint();
+        w.Form->input->setPlainText(text);
+        w.Form->input->viewport()->repaint();
     }
 }
 BENCHMARK(BM_SetPlainTextAloneSource)->Unit(benchmark::kMillisecond)->Iterations(3);

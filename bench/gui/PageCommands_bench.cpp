@@ -1,11 +1,11 @@
 // The window's whole-page commands on a 10 MB and a 50 MB page, taken in turns in one run:
 // Find Next, Copy Result, Save Result in both encodings, loading a page file, and Replace All,
 // each set against the other size (linear is 5) and, at 50 MB, against Qt's own equivalent.
+#include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/desktop/qt/Desktop.h"
-#include "app/panes/qt/PaneCodec.h"
 #include "app/TForm1.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,13 +34,7 @@ QString Page(int megabytes, bool accents) {
                                  "text&#46; More words run on to the end of the line&#46;\n")
                 : QStringLiteral("<P>Cafe naive \"words\" and <b>bold</b> text&#46; More words "
                                  "run on to the end of the line&#46;\n");
-    const qsizetype bytes = qsizetype(megabytes) << 20;
-    QString out;
-    out.reserve(bytes + line.size());
-    while (out.size() < bytes)
-        out += line;
-    out.truncate(bytes);
-    return out;
+    return RepeatedLine(line, qsizetype(megabytes) << 20);
 }
 
 double Seconds(const std::function<void()>& work) {
@@ -52,7 +46,8 @@ double Seconds(const std::function<void()>& work) {
 // A window of each size, its page loaded from a file, kept for all the benchmarks.
 struct Windows {
     QTemporaryDir dir;
-    std::array<std::unique_ptr<TForm1>, 2> form;
+    std::array<std::unique_ptr<BenchWindow>, 2> window;
+    std::array<TForm1*, 2> form{};
     std::array<QString, 2> path;
     Windows() {
         for (std::size_t i = 0; i < Megabytes.size(); ++i) {
@@ -61,12 +56,8 @@ struct Windows {
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray::fromStdString(BytesFromPane(Page(Megabytes[i], false))));
             f.close();
-            form[i] = std::make_unique<TForm1>(AppFiles{dir.filePath("scrivlet.ini"),
-                                                        dir.filePath("temp.html"),
-                                                        dir.filePath("help.html")},
-                                               QStringList{}, std::make_shared<Desktop>());
-            form[i]->resize(800, 600);
-            form[i]->show();
+            window[i] = std::make_unique<BenchWindow>();
+            form[i] = window[i]->Form.get();
             QApplication::processEvents();
             form[i]->WMDropFiles(path[i]);
             form[i]->output->viewport()->repaint();

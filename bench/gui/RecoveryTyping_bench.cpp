@@ -4,8 +4,8 @@
 // is held at once, the slowest key, the memory the copies add (kept at the end, and at the peak)
 // against the page's size, and the time of one Save of the page for comparison. Uses only the
 // window, so that it measures any version of it alike.
+#include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/desktop/qt/Desktop.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -33,32 +33,16 @@ double ResidentMiB() {
     return 0;
 }
 
-QString Page(int chars) {
-    const QString line = QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
-                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n");
-    QString out;
-    out.reserve(chars + line.size());
-    while (out.size() < chars)
-        out += line;
-    out.truncate(chars);
-    return out;
-}
-
 void BM_RecoverySteadyTyping(benchmark::State& state) {
     const int megabytes = static_cast<int>(state.range(0));
     const int chars = megabytes * 1024 * 1024;
     constexpr qint64 RunMs = 30000;
     constexpr qint64 KeyEveryMs = 150;
     for (auto _ : state) {
-        QTemporaryDir dir;
-        AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
-                       dir.filePath("help.html")};
-        if (state.range(1) != 0)
-            files.RecoveryFolder = dir.filePath("recovery");
-        auto form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
-        form->resize(800, 600);
-        form->show();
-        form->output->setPlainText(Page(chars));
+        BenchWindow window(state.range(1) != 0);
+        const QTemporaryDir& dir = window.Dir;
+        TForm1* const form = window.Form.get();
+        form->output->setPlainText(ShortLinePage(chars));
         QApplication::processEvents();
 
         // One Save of the same page, as the yardstick for a copy.
@@ -75,7 +59,8 @@ void BM_RecoverySteadyTyping(benchmark::State& state) {
         QApplication::processEvents();
         const double baseMiB = ResidentMiB();
 
-        const QString copy = QDir(files.RecoveryFolder).filePath(QStringLiteral("page-1.rec"));
+        const QString copy =
+            QDir(window.Files.RecoveryFolder).filePath(QStringLiteral("page-1.rec"));
         QDateTime lastCopy;
         int copies = 0;
         double longestPause = 0, slowestKey = 0, peakMiB = baseMiB;

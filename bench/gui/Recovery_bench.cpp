@@ -1,9 +1,9 @@
 // The recovery copy of a 10 MB page: what a first write costs the user interface (the copy of
 // the pane's text, in slices, against one copy in one go), the QSaveFile write that runs on a
 // worker thread, and a keystroke on that page with and without copies being kept.
+#include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
-#include "app/desktop/qt/Desktop.h"
 #include "app/recovery/qt/RecoveryFile.h"
 #include "app/recovery/qt/TextSnapshot.h"
 
@@ -19,33 +19,11 @@ using namespace scrivlet;
 
 namespace {
 
-constexpr int TenMegabytes = 10 * 1024 * 1024;
-
-QString Page(int chars) {
-    const QString line = QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
-                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n");
-    QString out;
-    out.reserve(chars + line.size());
-    while (out.size() < chars)
-        out += line;
-    out.truncate(chars);
-    return out;
-}
-
-struct Window {
-    QTemporaryDir dir;
-    std::unique_ptr<TForm1> form;
-    explicit Window(bool keepCopies) {
-        AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
-                       dir.filePath("help.html")};
-        if (keepCopies)
-            files.RecoveryFolder = dir.filePath("recovery");
-        form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
-        form->resize(800, 600);
-        form->show();
-        form->output->setPlainText(Page(TenMegabytes));
-        form->output->document()->setModified(true);
-        form->output->setFocus();
+struct Window : BenchWindow {
+    explicit Window(bool keepCopies) : BenchWindow(keepCopies) {
+        Form->output->setPlainText(ShortLinePage(TenMegabytes));
+        Form->output->document()->setModified(true);
+        Form->output->setFocus();
         QApplication::processEvents();
     }
 };
@@ -53,7 +31,7 @@ struct Window {
 // Copying the pane's text in one go, as QTextDocument::toRawText does, for comparison.
 void BM_RecoveryCopyWhole(benchmark::State& state) {
     QPlainTextEdit pane;
-    pane.setPlainText(Page(TenMegabytes));
+    pane.setPlainText(ShortLinePage(TenMegabytes));
     for (auto _ : state)
         benchmark::DoNotOptimize(pane.document()->toRawText());
     state.SetBytesProcessed(state.iterations() * TenMegabytes);
@@ -64,7 +42,7 @@ BENCHMARK(BM_RecoveryCopyWhole)->Unit(benchmark::kMillisecond);
 // events. "longest_slice_ms" is the longest the event loop is held at once.
 void BM_RecoveryCopyInSlices(benchmark::State& state) {
     QPlainTextEdit pane;
-    pane.setPlainText(Page(TenMegabytes));
+    pane.setPlainText(ShortLinePage(TenMegabytes));
     TextSnapshot snapshot;
     double longest = 0;
     qint64 slices = 0;
@@ -94,7 +72,7 @@ BENCHMARK(BM_RecoveryCopyInSlices)->Unit(benchmark::kMillisecond);
 // The worker's part: the pieces written through QSaveFile.
 void BM_RecoveryWriteCopy(benchmark::State& state) {
     QTemporaryDir dir;
-    QTextDocument doc(Page(TenMegabytes));
+    QTextDocument doc(ShortLinePage(TenMegabytes));
     const QByteArray text = RecordText(doc.toRawText());
     QList<QByteArray> pieces;
     for (qsizetype at = 0; at < text.size(); at += 128 * 1024)
@@ -115,12 +93,12 @@ BENCHMARK(BM_RecoveryWriteCopy)->Unit(benchmark::kMillisecond);
 // change only restarts a timer.
 void BM_RecoveryKeystroke(benchmark::State& state) {
     Window w(state.range(0) != 0);
-    w.form->output->moveCursor(QTextCursor::End);
+    w.Form->output->moveCursor(QTextCursor::End);
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(w.form->output, &press);
+        QApplication::sendEvent(w.Form->output, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(w.form->output, &release);
+        QApplication::sendEvent(w.Form->output, &release);
     }
 }
 BENCHMARK(BM_RecoveryKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -91,8 +91,8 @@ struct Lines {
     }
     // The CR LF position of a line position.
     std::size_t Pos(LinePos p) const {
-        std::size_t pos = p.offset;
-        for (std::size_t i = 0; i < p.line; ++i)
+        std::size_t pos = p.Offset;
+        for (std::size_t i = 0; i < p.Line; ++i)
             pos += lines[i].size() + 2;
         return pos;
     }
@@ -162,10 +162,10 @@ TEST(FindReplace, ReplaceTakesAMatchingSelectionElseTheNextOccurrence) {
 }
 
 std::u16string Applied(std::u16string_view text, const ReplaceAllResult& r) {
-    if (r.count == 0)
+    if (r.Count == 0)
         return std::u16string(text);
-    return std::u16string(text.substr(0, r.spanStart)) + r.spanText +
-           std::u16string(text.substr(r.spanEnd));
+    return std::u16string(text.substr(0, r.SpanStart)) + r.SpanText +
+           std::u16string(text.substr(r.SpanEnd));
 }
 
 TEST(FindReplace, ReplaceAllCases) {
@@ -194,7 +194,7 @@ TEST(FindReplace, ReplaceAllCases) {
         SCOPED_TRACE(c.what);
         const ReplaceAllResult r = ReplaceAll(c.text, c.sel, c.find, c.replace);
         EXPECT_EQ(Applied(c.text, r), c.result);
-        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.Count, c.count);
         if (c.count > 0) {
             EXPECT_EQ(r.Caret(), c.caret);
         }
@@ -242,11 +242,11 @@ TEST(FindReplace, ReplaceAllInOnePassMatchesStepByStep) {
         const ReplaceAllResult r = ReplaceAll(text, sel, find, replace);
         SCOPED_TRACE(testing::Message() << "case " << i);
         ASSERT_EQ(Applied(text, r), expected.text);
-        ASSERT_EQ(r.count, expected.replacements);
+        ASSERT_EQ(r.Count, expected.replacements);
         // The caret and the undo state follow from the last replacement: with none, the
         // selection and the undo record stay as they were.
-        if (r.count > 0) {
-            ASSERT_EQ(r.Caret(), expected.sel.start);
+        if (r.Count > 0) {
+            ASSERT_EQ(r.Caret(), expected.sel.Start);
         }
     }
 }

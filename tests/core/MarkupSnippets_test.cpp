@@ -49,7 +49,7 @@ TEST(MarkupSnippets, EachCommandBuildsItsText) {
         {PopupItemId::Bold, u"\u20AC\u4E2D\U0001F600", u"<b>\u20AC\u4E2D\U0001F600</b>"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(PopupItems[static_cast<std::size_t>(c.item)].name);
+        SCOPED_TRACE(PopupItems[static_cast<std::size_t>(c.item)].Name);
         EXPECT_EQ(MarkupText(c.item, c.selected), c.text);
     }
 }
@@ -60,11 +60,11 @@ TEST(MarkupSnippets, BackNextIsEightySixCharacters) {
 
 TEST(MarkupSnippets, EveryMarkupItemAndNoOtherBuildsText) {
     for (const PopupItem& item : PopupItems) {
-        SCOPED_TRACE(item.name);
-        if (item.id <= PopupItemId::pBN)
-            EXPECT_NO_THROW(MarkupText(item.id, u"x"));
+        SCOPED_TRACE(item.Name);
+        if (item.Id <= PopupItemId::pBN)
+            EXPECT_NO_THROW(MarkupText(item.Id, u"x"));
         else
-            EXPECT_THROW(MarkupText(item.id, u"x"), std::invalid_argument);
+            EXPECT_THROW(MarkupText(item.Id, u"x"), std::invalid_argument);
     }
 }
 

@@ -14,7 +14,7 @@ std::vector<std::string> ShownCaptions(const PopupState& state) {
     std::vector<std::string> captions;
     for (std::size_t i = 0; i < PopupItems.size(); ++i)
         if (shown[i])
-            captions.emplace_back(PopupItems[i].caption);
+            captions.emplace_back(PopupItems[i].Caption);
     return captions;
 }
 
@@ -57,8 +57,8 @@ TEST(PopupItems, ShownItemsFollowSelectionClipboardAndUndo) {
           "Find"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "empty " << c.state.selectionEmpty << " clipboard "
-                                        << c.state.clipboardHasText << " undo " << c.state.canUndo);
+        SCOPED_TRACE(testing::Message() << "empty " << c.state.SelectionEmpty << " clipboard "
+                                        << c.state.ClipboardHasText << " undo " << c.state.CanUndo);
         EXPECT_EQ(ShownCaptions(c.state), c.captions);
     }
 }

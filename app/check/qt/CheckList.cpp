@@ -6,7 +6,7 @@
 
 namespace scrivlet {
 
-CheckList::CheckList(QPlainTextEdit* pane, QWidget* parent) : QListWidget(parent), Pane(pane) {
+CheckList::CheckList(QPlainTextEdit* pane, QWidget* parent) : QListWidget(parent), FPane(pane) {
     setObjectName(QStringLiteral("CheckList"));
     setAccessibleName(QStringLiteral("Page check"));
     setAccessibleDescription(QStringLiteral("What in the page will not come out as meant; "
@@ -43,14 +43,14 @@ void CheckList::SelectLine(QListWidgetItem* item) {
     const qulonglong line = item->data(Qt::UserRole).toULongLong();
     if (line == 0)
         return;
-    const QTextBlock block = Pane->document()->findBlockByNumber(int(line - 1));
+    const QTextBlock block = FPane->document()->findBlockByNumber(int(line - 1));
     if (!block.isValid())
         return;
     QTextCursor c(block);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    Pane->setTextCursor(c);
-    Pane->ensureCursorVisible();
-    Pane->setFocus();
+    FPane->setTextCursor(c);
+    FPane->ensureCursorVisible();
+    FPane->setFocus();
 }
 
 } // namespace scrivlet

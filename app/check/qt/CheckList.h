@@ -22,7 +22,7 @@ public:
 private:
     void SelectLine(QListWidgetItem* item);
 
-    QPlainTextEdit* Pane;
+    QPlainTextEdit* FPane;
 };
 
 } // namespace scrivlet

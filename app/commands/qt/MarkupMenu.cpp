@@ -45,9 +45,9 @@ MarkupMenu::MarkupMenu(TColorMemo* output, QWidget* window,
       FRepl1(new ReplaceDialog(output, window)) {
     setObjectName(QStringLiteral("PopupMenu1"));
     for (const PopupItem& item : PopupItems) {
-        const auto i = static_cast<std::size_t>(item.id);
-        QAction* action = Handlers[i] ? addAction(Latin1(item.caption)) : addSeparator();
-        action->setObjectName(Latin1(item.name));
+        const auto i = static_cast<std::size_t>(item.Id);
+        QAction* action = Handlers[i] ? addAction(Latin1(item.Caption)) : addSeparator();
+        action->setObjectName(Latin1(item.Name));
         if (Handlers[i])
             connect(action, &QAction::triggered, this, Handlers[i]);
         FItems[i] = action;

@@ -91,7 +91,7 @@ bool PrintPane(const QPlainTextEdit& pane, QPrinter& printer) {
         const PrintedPage& page = pages[sequence[n]];
         for (std::size_t i = 0; i < page.size(); ++i)
             painter.drawText(
-                QPointF(0, static_cast<double>(i) * geometry.lineHeight + metrics.ascent()),
+                QPointF(0, static_cast<double>(i) * geometry.LineHeight + metrics.ascent()),
                 FromU16(page[i]));
     }
     return painter.end();

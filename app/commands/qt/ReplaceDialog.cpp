@@ -24,8 +24,8 @@ TextSelection SelectionOf(const TColorMemo& memo) {
 }
 
 void Select(TColorMemo& memo, TextSelection sel) {
-    memo.SetSelStart(static_cast<int>(sel.start));
-    memo.SetSelLength(static_cast<int>(sel.length));
+    memo.SetSelStart(static_cast<int>(sel.Start));
+    memo.SetSelLength(static_cast<int>(sel.Length));
 }
 
 // The next occurrence from the end of the selection on, read block by block from there: the
@@ -54,8 +54,8 @@ std::optional<TextSelection> FindFromSelection(const TColorMemo& memo, const QSt
     const auto hit = FindInLines(line, from, U16(find));
     if (!hit)
         return std::nullopt;
-    const QTextBlock at = doc.findBlockByNumber(static_cast<int>(hit->line));
-    return TextSelection{static_cast<std::size_t>(at.position() + at.blockNumber()) + hit->offset,
+    const QTextBlock at = doc.findBlockByNumber(static_cast<int>(hit->Line));
+    return TextSelection{static_cast<std::size_t>(at.position() + at.blockNumber()) + hit->Offset,
                          static_cast<std::size_t>(find.size())};
 }
 
@@ -192,10 +192,10 @@ void ReplaceDialog::Repl1Replace(bool replaceAll) {
     const QString text = PaneText(*FOutput->document());
     const BusyCursor busy(text.size());
     const ReplaceAllResult all = ReplaceAll(U16(text), sel, U16(find), U16(replace));
-    if (all.count == 0)
+    if (all.Count == 0)
         return;
-    Select(*FOutput, {all.spanStart, all.spanEnd - all.spanStart});
-    FOutput->ReplaceSel(FromU16(all.spanText));
+    Select(*FOutput, {all.SpanStart, all.SpanEnd - all.SpanStart});
+    FOutput->ReplaceSel(FromU16(all.SpanText));
 }
 
 } // namespace scrivlet

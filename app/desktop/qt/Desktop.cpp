@@ -58,8 +58,8 @@ public:
     using QFileDialog::QFileDialog;
 
     QString Chosen() const {
-        if (!WithSuffix.isEmpty())
-            return WithSuffix;
+        if (!FWithSuffix.isEmpty())
+            return FWithSuffix;
         const QStringList files = selectedFiles();
         return files.isEmpty() ? QString() : files.constFirst();
     }
@@ -80,7 +80,7 @@ protected:
             const QString suffixed = typed.filePath() + QStringLiteral(".txt");
             if (!typed.exists() && !typed.fileName().contains(QLatin1Char('.')) &&
                 QFileInfo::exists(suffixed)) {
-                WithSuffix = suffixed;
+                FWithSuffix = suffixed;
                 QDialog::accept(); // NOLINT(bugprone-parent-virtual-call): the name is settled here
                 return;
             }
@@ -89,7 +89,7 @@ protected:
     }
 
 private:
-    QString WithSuffix;
+    QString FWithSuffix;
 };
 
 } // namespace

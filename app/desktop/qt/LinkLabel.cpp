@@ -28,14 +28,14 @@ void LinkLabel::ApplyColours() {
     p.setColor(QPalette::WindowText, IsDarkPane(face, bar.color(QPalette::ButtonText))
                                          ? ReadableOn(bar.color(QPalette::Link), face)
                                          : QColor(Qt::blue));
-    Applying = true;
+    FApplying = true;
     setPalette(p);
-    Applying = false;
+    FApplying = false;
 }
 
 void LinkLabel::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && !Applying)
+    if (e->type() == QEvent::PaletteChange && !FApplying)
         ApplyColours();
 }
 

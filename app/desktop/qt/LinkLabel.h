@@ -25,7 +25,7 @@ protected:
 
 private:
     void ApplyColours();
-    bool Applying = false;
+    bool FApplying = false;
 };
 
 // Screen readers learn the link as a link, and the application by its title.

@@ -59,14 +59,14 @@ QString SettingsFile::StoredFolder(const QString& folder) {
 
 bool SettingsFile::Usable() const {
     // QSettings would wait for ever on a FIFO and follow a link to another user's file.
-    return IsOwnFileUsable(Path) && QFileInfo(Path).size() <= MaxSettingsSize;
+    return IsOwnFileUsable(FPath) && QFileInfo(FPath).size() <= MaxSettingsSize;
 }
 
 WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     WindowSettings out = defaults;
     if (!Usable())
         return out;
-    const QSettings s(Path, QSettings::IniFormat);
+    const QSettings s(FPath, QSettings::IniFormat);
     if (s.status() != QSettings::NoError)
         return out;
     out.Geometry = QRect(ReadInt(s, QStringLiteral("window/left"), defaults.Geometry.x()),
@@ -83,16 +83,16 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
 }
 
 bool SettingsFile::Write(const WindowSettings& settings) {
-    Error.clear();
+    FError.clear();
     // A FIFO, a folder or a link in its place is left alone: it is not ours to replace.
-    if (!IsOwnFileUsable(Path))
+    if (!IsOwnFileUsable(FPath))
         return true;
-    Error = MakeFolderFor(Path);
-    if (!Error.isEmpty())
+    FError = MakeFolderFor(FPath);
+    if (!FError.isEmpty())
         return false;
     // Written afresh beside it and then put in its place: keys of the old file are not carried
     // over, and a link planted under the new name is replaced, never followed.
-    const QString fresh = Path + QStringLiteral(".new");
+    const QString fresh = FPath + QStringLiteral(".new");
     QFile::remove(fresh);
     {
         QSettings s(fresh, QSettings::IniFormat);
@@ -106,22 +106,22 @@ bool SettingsFile::Write(const WindowSettings& settings) {
         if (settings.AsciiSafePages)
             s.setValue(QStringLiteral("page/asciisafe"), 1);
         // The live view keeps its own keys, which a run that never showed it leaves as they were.
-        if (QFileInfo(Path).size() <= MaxSettingsSize) {
-            const QSettings old(Path, QSettings::IniFormat);
+        if (QFileInfo(FPath).size() <= MaxSettingsSize) {
+            const QSettings old(FPath, QSettings::IniFormat);
             for (const QString& key : old.allKeys())
                 if (key.startsWith(QStringLiteral("liveview/")))
                     s.setValue(key, old.value(key));
         }
         s.sync();
         if (s.status() != QSettings::NoError) {
-            Error = WhyNotWritable(fresh);
+            FError = WhyNotWritable(fresh);
             QFile::remove(fresh);
             return false;
         }
     }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(Path).constData()) !=
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(FPath).constData()) !=
         0) {
-        Error = QString::fromLocal8Bit(std::strerror(errno));
+        FError = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(fresh);
         return false;
     }

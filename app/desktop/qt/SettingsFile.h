@@ -17,13 +17,13 @@ struct WindowSettings {
 
 class SettingsFile {
 public:
-    explicit SettingsFile(QString path) : Path(std::move(path)) {}
+    explicit SettingsFile(QString path) : FPath(std::move(path)) {}
 
     // Missing or unreadable values give those of Defaults; nothing is reported.
     WindowSettings Read(const WindowSettings& defaults) const;
     // False when the file cannot be written; ErrorString() then gives the system's reason.
     bool Write(const WindowSettings& settings);
-    QString ErrorString() const { return Error; }
+    QString ErrorString() const { return FError; }
     // False for a file that is not ours to read or replace: no regular file (a FIFO would
     // block), a link, or one too large to be ours.
     bool Usable() const;
@@ -32,8 +32,8 @@ public:
     static QString StoredFolder(const QString& folder);
 
 private:
-    QString Path;
-    QString Error;
+    QString FPath;
+    QString FError;
 };
 
 } // namespace scrivlet

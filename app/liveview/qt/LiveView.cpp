@@ -35,23 +35,24 @@ QString PausedNotice(qsizetype size, qsizetype limit) {
 
 LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
                    std::function<void(const QUrl&)> openLink, QWidget* parent)
-    : QTextBrowser(parent), Source(source), GetPage(std::move(getPage)),
-      OpenLink(std::move(openLink)) {
+    : QTextBrowser(parent), FSource(source), FGetPage(std::move(getPage)),
+      FOpenLink(std::move(openLink)) {
     setObjectName(QStringLiteral("LiveView"));
     setAccessibleName(QStringLiteral("Page preview"));
     setAccessibleDescription(
         QStringLiteral("The page as a browser would show it, following the edits"));
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &LiveView::LinkClicked);
-    Pause.setSingleShot(true);
-    Pause.setInterval(LiveViewPauseMs);
-    connect(&Pause, &QTimer::timeout, this, &LiveView::Update);
+    FPause.setSingleShot(true);
+    FPause.setInterval(LiveViewPauseMs);
+    connect(&FPause, &QTimer::timeout, this, &LiveView::Update);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { RangeGrew(maximum); });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { WantedScroll = -1; });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { FWantedScroll = -1; });
     // The pane's signal, not its document's: a large page arrives in a document of its own.
     // One restart of the pause is all a keystroke costs.
-    connect(Source, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
+    connect(FSource, &QPlainTextEdit::textChanged, this, &LiveView::SourceChanged);
     // A page without colours of its own is black on white in a browser, whatever the desktop's
     // theme; the dark theme's light text would vanish on a page's white.
     QPalette page = palette();
@@ -64,17 +65,17 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
 
 void LiveView::SourceChanged() {
     if (!isVisible()) {
-        Stale = true;
+        FStale = true;
         return;
     }
-    Pause.start();
+    FPause.start();
 }
 
 LiveView::~LiveView() = default;
 
 void LiveView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
-    if (Stale)
+    if (FStale)
         Update();
 }
 
@@ -83,28 +84,28 @@ void LiveView::RenderNow() {
 }
 
 bool LiveView::Building() const {
-    return Builder && Builder->Building();
+    return FBuilder && FBuilder->Building();
 }
 
 void LiveView::Render(bool evenIfLarge, bool aside) {
-    Pause.stop();
-    Stale = false;
-    if (Builder)
-        Builder->Cancel(); // whatever it builds is older than this
-    const Page page = GetPage();
-    Folder = page.Folder;
-    if (page.Text.size() > SizeLimit && !evenIfLarge) {
-        IsPaused = true;
-        setHtml(PausedNotice(page.Text.size(), SizeLimit));
+    FPause.stop();
+    FStale = false;
+    if (FBuilder)
+        FBuilder->Cancel(); // whatever it builds is older than this
+    const Page page = FGetPage();
+    FFolder = page.Folder;
+    if (page.Text.size() > FSizeLimit && !evenIfLarge) {
+        FIsPaused = true;
+        setHtml(PausedNotice(page.Text.size(), FSizeLimit));
         emit Rendered();
         return;
     }
-    IsPaused = false;
-    if (aside && page.Text.size() >= AsideFrom) {
-        if (!Builder)
-            Builder = std::make_unique<PageBuilder>();
-        Builder->Build(page.Text, *document(), page.Folder,
-                       [this](std::unique_ptr<QTextDocument> built) { Show(std::move(built)); });
+    FIsPaused = false;
+    if (aside && page.Text.size() >= FAsideFrom) {
+        if (!FBuilder)
+            FBuilder = std::make_unique<PageBuilder>();
+        FBuilder->Build(page.Text, *document(), page.Folder,
+                        [this](std::unique_ptr<QTextDocument> built) { Show(std::move(built)); });
         return;
     }
     const int scrolled = verticalScrollBar()->value();
@@ -130,14 +131,14 @@ void LiveView::Show(std::unique_ptr<QTextDocument> page) {
 // only when that block is out of sight.
 void LiveView::FollowCaret() {
     const QTextDocument* rendered = document();
-    const int sourceBlocks = Source->document()->blockCount();
+    const int sourceBlocks = FSource->document()->blockCount();
     const int blocks = rendered->blockCount();
     if (sourceBlocks < 2 || blocks < 2)
         return;
-    const double share = double(Source->textCursor().blockNumber()) / double(sourceBlocks - 1);
+    const double share = double(FSource->textCursor().blockNumber()) / double(sourceBlocks - 1);
     const QTextBlock block = rendered->findBlockByNumber(int(std::lround(share * (blocks - 1))));
     const QRectF box = rendered->documentLayout()->blockBoundingRect(block);
-    const int shown = WantedScroll >= 0 ? WantedScroll : verticalScrollBar()->value();
+    const int shown = FWantedScroll >= 0 ? FWantedScroll : verticalScrollBar()->value();
     if (box.top() >= shown && box.bottom() <= shown + viewport()->height())
         return;
     ScrollTo(int(box.top() - viewport()->height() / 3));
@@ -149,19 +150,19 @@ void LiveView::FollowCaret() {
 void LiveView::ScrollTo(int value) {
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(value);
-    WantedScroll = value > bar->maximum() ? value : -1;
+    FWantedScroll = value > bar->maximum() ? value : -1;
 }
 
 void LiveView::RangeGrew(int maximum) {
-    if (WantedScroll < 0)
+    if (FWantedScroll < 0)
         return;
-    verticalScrollBar()->setValue(std::min(WantedScroll, maximum));
-    if (maximum >= WantedScroll)
-        WantedScroll = -1;
+    verticalScrollBar()->setValue(std::min(FWantedScroll, maximum));
+    if (maximum >= FWantedScroll)
+        FWantedScroll = -1;
 }
 
 QVariant LiveView::loadResource(int type, const QUrl& name) {
-    const QUrl url = LocalResource(name, Folder);
+    const QUrl url = LocalResource(name, FFolder);
     if (url.isEmpty())
         return {};
     return QTextBrowser::loadResource(type, url);
@@ -176,14 +177,14 @@ void LiveView::LinkClicked(const QUrl& url) {
         scrollToAnchor(url.fragment());
         return;
     }
-    if (url.isRelative() && !Folder.isEmpty())
-        OpenLink(QUrl::fromLocalFile(Folder + QLatin1Char('/')).resolved(url));
+    if (url.isRelative() && !FFolder.isEmpty())
+        FOpenLink(QUrl::fromLocalFile(FFolder + QLatin1Char('/')).resolved(url));
     else if (!url.isRelative())
-        OpenLink(url);
+        FOpenLink(url);
 }
 
 std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
-    if (IsPaused || Stale || Pause.isActive() || Building())
+    if (FIsPaused || FStale || FPause.isActive() || Building())
         RenderNow(); // a print is worth the wait
     return std::unique_ptr<QTextDocument>(document()->clone());
 }

@@ -42,11 +42,11 @@ public:
     // What the end of the pause runs: a large page is built aside and shown when it is ready
     // (Rendered tells), one over the size limit is not rendered.
     void Update() { Render(false, true); }
-    bool Paused() const { return IsPaused; }
+    bool Paused() const { return FIsPaused; }
     // A page built aside is not shown yet.
     bool Building() const;
-    void SetSizeLimit(qsizetype characters) { SizeLimit = characters; }
-    void SetAsideFrom(qsizetype characters) { AsideFrom = characters; }
+    void SetSizeLimit(qsizetype characters) { FSizeLimit = characters; }
+    void SetAsideFrom(qsizetype characters) { FAsideFrom = characters; }
 
     // The page as the view renders it, in a document of its own (for printing); a paused or
     // stale view renders first.
@@ -69,17 +69,17 @@ private:
     void RangeGrew(int maximum);
     void LinkClicked(const QUrl& url);
 
-    QPlainTextEdit* Source;
-    std::function<Page()> GetPage;
-    std::function<void(const QUrl&)> OpenLink;
-    QTimer Pause;
-    QString Folder;
-    qsizetype SizeLimit = LiveViewLimit;
-    qsizetype AsideFrom = LiveViewAsideFrom;
-    std::unique_ptr<PageBuilder> Builder; // made for the first large page
-    bool IsPaused = false;
-    bool Stale = true;     // the pane changed while the view was hidden
-    int WantedScroll = -1; // a place the layout has not reached yet
+    QPlainTextEdit* FSource;
+    std::function<Page()> FGetPage;
+    std::function<void(const QUrl&)> FOpenLink;
+    QTimer FPause;
+    QString FFolder;
+    qsizetype FSizeLimit = LiveViewLimit;
+    qsizetype FAsideFrom = LiveViewAsideFrom;
+    std::unique_ptr<PageBuilder> FBuilder; // made for the first large page
+    bool FIsPaused = false;
+    bool FStale = true;     // the pane changed while the view was hidden
+    int FWantedScroll = -1; // a place the layout has not reached yet
 };
 
 // Prints the rendered page on the printer as it is set up.

@@ -10,19 +10,19 @@ inline constexpr qint64 BusyThreshold = 5ll * 1024 * 1024;
 
 class BusyCursor {
 public:
-    explicit BusyCursor(qint64 size) : Active(size > BusyThreshold) {
-        if (Active)
+    explicit BusyCursor(qint64 size) : FActive(size > BusyThreshold) {
+        if (FActive)
             QApplication::setOverrideCursor(Qt::BusyCursor);
     }
     ~BusyCursor() {
-        if (Active)
+        if (FActive)
             QApplication::restoreOverrideCursor();
     }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    bool Active;
+    bool FActive;
 };
 
 } // namespace scrivlet

@@ -120,8 +120,8 @@ QString NormalizeBreaks(QString text) {
 } // namespace
 
 PaneTextSink::PaneTextSink(qsizetype expectedSize) {
-    Text.reserve(expectedSize);
-    AdviseHugePages(Text.data(), static_cast<std::size_t>(Text.capacity()) * 2);
+    FText.reserve(expectedSize);
+    AdviseHugePages(FText.data(), static_cast<std::size_t>(FText.capacity()) * 2);
 }
 
 void PaneTextSink::Write(const char* data, std::size_t size) {
@@ -131,16 +131,16 @@ void PaneTextSink::Write(const char* data, std::size_t size) {
             t[b] = Win1252ToUnicode(static_cast<unsigned char>(b));
         return t;
     }();
-    const qsizetype used = Text.size();
+    const qsizetype used = FText.size();
     // Grow geometrically: resize() alone would reallocate to the exact size every time.
-    if (Text.capacity() < used + static_cast<qsizetype>(size))
-        Text.reserve(std::max(used + static_cast<qsizetype>(size), 2 * Text.capacity()));
-    Text.resize(used + static_cast<qsizetype>(size));
-    char16_t* d = reinterpret_cast<char16_t*>(Text.data()) + used;
+    if (FText.capacity() < used + static_cast<qsizetype>(size))
+        FText.reserve(std::max(used + static_cast<qsizetype>(size), 2 * FText.capacity()));
+    FText.resize(used + static_cast<qsizetype>(size));
+    char16_t* d = reinterpret_cast<char16_t*>(FText.data()) + used;
     char16_t* const start = d;
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     const auto* const end = s + size;
-    bool afterCr = AfterCr;
+    bool afterCr = FAfterCr;
     while (s < end) {
         // Sixteen bytes at a time while they are ASCII without line breaks.
         if (end - s >= 16 && bytes::WidenAscii16(s, d)) {
@@ -157,8 +157,8 @@ void PaneTextSink::Write(const char* data, std::size_t size) {
         afterCr = b == '\r';
         *d++ = afterCr ? u'\n' : table[b];
     }
-    AfterCr = afterCr;
-    Text.truncate(used + (d - start));
+    FAfterCr = afterCr;
+    FText.truncate(used + (d - start));
 }
 
 QString PaneFromBytes(std::string_view bytes) {

@@ -21,11 +21,11 @@ class PaneTextSink : public ByteSink {
 public:
     explicit PaneTextSink(qsizetype expectedSize = 0);
     void Write(const char* data, std::size_t size) override;
-    QString Take() { return std::move(Text); }
+    QString Take() { return std::move(FText); }
 
 private:
-    QString Text;
-    bool AfterCr = false;
+    QString FText;
+    bool FAfterCr = false;
 };
 
 // Line breaks as CR LF; a character the code page cannot hold as "&#N;".

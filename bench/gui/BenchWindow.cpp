@@ -1,0 +1,32 @@
+// Set-up shared by the window benchmarks.
+#include "BenchWindow.h"
+
+#include "app/desktop/qt/Desktop.h"
+
+namespace scrivlet {
+
+QString RepeatedLine(const QString& line, qsizetype chars) {
+    QString out;
+    out.reserve(chars + line.size());
+    while (out.size() < chars)
+        out += line;
+    out.truncate(chars);
+    return out;
+}
+
+QString ShortLinePage(qsizetype chars) {
+    return RepeatedLine(QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
+                                       "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n"),
+                        chars);
+}
+
+BenchWindow::BenchWindow(bool keepCopies)
+    : Files{Dir.filePath("scrivlet.ini"), Dir.filePath("temp.html"), Dir.filePath("help.html")} {
+    if (keepCopies)
+        Files.RecoveryFolder = Dir.filePath("recovery");
+    Form = std::make_unique<TForm1>(Files, QStringList(), std::make_shared<Desktop>());
+    Form->resize(800, 600);
+    Form->show();
+}
+
+} // namespace scrivlet
