@@ -165,8 +165,26 @@ private:
     }
 
     std::size_t LineEnd(std::size_t pos) const {
-        const std::size_t eol = FPage.find('\n', pos);
-        return eol == std::string_view::npos ? FPage.size() : eol;
+        const auto next = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), pos);
+        return next == FLineStarts.end() ? FPage.size() : *next - 1;
+    }
+
+    // Where What next stands at or after From. The scan only moves forward, so an answer holds
+    // until the scan passes it, and each search covers the page once, not once per "&" or "<".
+    struct NextOf {
+        std::string_view What;
+        std::size_t From = 0;
+        std::size_t At = std::string_view::npos;
+        bool Known = false;
+    };
+    std::size_t Next(NextOf& next, std::size_t from) {
+        if (!next.Known || from < next.From ||
+            (next.At != std::string_view::npos && next.At < from)) {
+            next.At = FPage.find(next.What, from);
+            next.From = from;
+            next.Known = true;
+        }
+        return next.At;
     }
 
     void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
@@ -177,8 +195,8 @@ private:
     // ends the search: the page's trailer comment holds a ";" the text never had.
     void Reference(std::size_t at) {
         const std::size_t eol = LineEnd(at);
-        std::size_t semi = FPage.find(';', at);
-        if (semi > FPage.find("<!--", at))
+        std::size_t semi = Next(FNextSemicolon, at);
+        if (semi > Next(FNextComment, at))
             semi = std::string_view::npos;
         if (semi == std::string_view::npos || semi > eol) {
             const bool ends = semi != std::string_view::npos;
@@ -199,7 +217,7 @@ private:
 
     // Returns where scanning goes on.
     std::size_t Tag(std::size_t at) {
-        const std::size_t gt = FPage.find('>', at);
+        const std::size_t gt = Next(FNextTagEnd, at);
         const std::size_t line = LineOf(at);
         if (gt == std::string_view::npos || gt > LineEnd(at)) {
             const bool ends = gt != std::string_view::npos;
@@ -377,6 +395,7 @@ private:
     std::vector<std::size_t> FLineStarts;
     std::map<std::string, std::vector<std::size_t>> FOpen;
     std::vector<Finding> FFindings;
+    NextOf FNextSemicolon{";"}, FNextComment{"<!--"}, FNextTagEnd{">"};
 };
 
 } // namespace
