@@ -1,6 +1,7 @@
 // The first recovery copy of a whole 10 MB and 50 MB page after one typed key, against one
-// Save of the same page: how long the copy takes from when it is due until it is on disk, the
-// longest the event loop is held meanwhile, and the memory it adds. Uses only the window.
+// Save of the same page: at most how long the copy takes from when it is due until it is on
+// disk, the longest the event loop is held meanwhile, and the memory it adds. Uses only the
+// window.
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/desktop/qt/Desktop.h"
@@ -86,10 +87,12 @@ void BM_RecoveryFirstCopyOverSave(benchmark::State& state) {
             state.SkipWithError("no recovery copy within a minute");
             break;
         }
-        // A single change waits for the typing to pause before its copy is due.
+        // A single change waits for the typing to pause before its copy is due. That wait is
+        // a coarse timer, which may end up to 5 % early: taking the earliest end makes the
+        // figure the most the copy can have taken.
         const double copyMs =
             run.nsecsElapsed() / 1e6 -
-            static_cast<double>(std::chrono::milliseconds(RecoverySchedule::Quiet).count());
+            0.95 * static_cast<double>(std::chrono::milliseconds(RecoverySchedule::Quiet).count());
         state.counters["copy_ms"] = copyMs;
         state.counters["save_ms"] = saveMs;
         state.counters["copy_over_save"] = copyMs / saveMs;
