@@ -262,6 +262,12 @@ void TForm1::ShowWholeWindow() {
     const QScreen* on = screen();
     if (on == nullptr)
         return;
+    // Wide enough for the whole bar: the maker's link gives way first in a narrow window, and
+    // the designed width leaves it no room with today's fonts.
+    const int withLink = minimumSizeHint().width() - Panel1->minimumSizeHint().width() +
+                         Panel1->sizeHint().width() + Label1->sizeHint().width();
+    if (width() < withLink)
+        resize(withLink, height());
     const QRect outer = frameGeometry();
     const QRect fitted = FitWithin(outer, on->availableGeometry());
     if (fitted == outer)

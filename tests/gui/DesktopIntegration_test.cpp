@@ -90,6 +90,10 @@ TEST_F(MainWindowTest, FirstWindowShowsWholeAndAStoredPlaceStays) {
             << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
             << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " in "
             << area.width() << "x" << area.height();
+        if (form->frameGeometry().width() < area.width()) {
+            EXPECT_GE(form->Label1->width(), form->Label1->sizeHint().width())
+                << "the maker's link is cut";
+        }
     }
     const QPoint partlyOff(area.right() - 100, area.bottom() - 60);
     QSettings stored(Path("scrivlet.ini"), QSettings::IniFormat);
