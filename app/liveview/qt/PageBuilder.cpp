@@ -65,35 +65,35 @@ QUrl LocalResource(const QUrl& name, const QString& folder) {
     return url.isLocalFile() ? url : QUrl();
 }
 
-PageBuilder::PageBuilder() : Worker(new QObject) {
-    Worker->moveToThread(&Thread);
-    connect(&Thread, &QThread::finished, Worker, &QObject::deleteLater);
-    Thread.setObjectName(QStringLiteral("Live view pages"));
-    Thread.start(QThread::LowPriority);
+PageBuilder::PageBuilder() : FWorker(new QObject) {
+    FWorker->moveToThread(&FThread);
+    connect(&FThread, &QThread::finished, FWorker, &QObject::deleteLater);
+    FThread.setObjectName(QStringLiteral("Live view pages"));
+    FThread.start(QThread::LowPriority);
 }
 
 PageBuilder::~PageBuilder() {
     Cancel();
-    Thread.quit();
-    Thread.wait();
+    FThread.quit();
+    FThread.wait();
 }
 
 void PageBuilder::Build(const QString& html, const QTextDocument& like, const QString& folder,
                         Done whenDone) {
-    const quint64 id = ++Latest;
-    Pending = true;
+    const quint64 id = ++FLatest;
+    FPending = true;
     QThread* home = thread();
-    QMetaObject::invokeMethod(Worker, [this, id, html, setup = SetupOf(like), folder, home,
-                                       whenDone = std::move(whenDone)] {
-        if (id != Latest)
+    QMetaObject::invokeMethod(FWorker, [this, id, html, setup = SetupOf(like), folder, home,
+                                        whenDone = std::move(whenDone)] {
+        if (id != FLatest)
             return; // overtaken by a later edit before it started
         // Shared, so that a hand-over dropped with this object still frees the document.
         auto doc = std::make_shared<std::unique_ptr<QTextDocument>>(Made(html, setup, folder));
         (*doc)->moveToThread(home);
         QMetaObject::invokeMethod(this, [this, id, doc, whenDone] {
-            if (id != Latest)
+            if (id != FLatest)
                 return;
-            Pending = false;
+            FPending = false;
             whenDone(std::move(*doc));
         });
     });

@@ -28,16 +28,16 @@ public:
     void Build(const QString& html, const QTextDocument& like, const QString& folder,
                Done whenDone);
     void Cancel() {
-        ++Latest;
-        Pending = false;
+        ++FLatest;
+        FPending = false;
     }
-    bool Building() const { return Pending; }
+    bool Building() const { return FPending; }
 
 private:
-    QThread Thread;
-    QObject* Worker = nullptr; // lives in Thread
-    std::atomic<quint64> Latest{0};
-    bool Pending = false;
+    QThread FThread;
+    QObject* FWorker = nullptr; // lives in FThread
+    std::atomic<quint64> FLatest{0};
+    bool FPending = false;
 };
 
 // A relative name resolved from Folder as the live view resolves it: nothing for an unsaved
