@@ -5,10 +5,12 @@
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/LinkLabel.h"
+#include "text/HeapBuffers.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    scrivlet::KeepLargeBuffersOnTheHeap();
     scrivlet::IgnoreFileSizeSignal();
     // Before the application exists: a screen reader asks for its name at once.
     scrivlet::InstallAccessibleNames(scrivlet::AppTitle);
