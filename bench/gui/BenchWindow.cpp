@@ -3,6 +3,8 @@
 
 #include "app/desktop/qt/Desktop.h"
 
+#include <QFile>
+
 namespace scrivlet {
 
 QString RepeatedLine(const QString& line, qsizetype chars) {
@@ -18,6 +20,16 @@ QString ShortLinePage(qsizetype chars) {
     return RepeatedLine(QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n"),
                         chars);
+}
+
+double ResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
 }
 
 BenchWindow::BenchWindow(bool keepCopies)

@@ -1,5 +1,5 @@
-// What the window benchmarks share: a text of repeated lines, and the main window on scratch
-// files, 800x600 and shown.
+// What the window benchmarks share: a text of repeated lines, the main window on scratch
+// files, 800x600 and shown, and the process's resident memory.
 #pragma once
 
 #include "app/TForm1.h"
@@ -19,6 +19,9 @@ QString RepeatedLine(const QString& line, qsizetype chars);
 
 // A page of short tagged lines with an accent and entities, as the recovery copy sees one.
 QString ShortLinePage(qsizetype chars);
+
+// The process's resident memory now, in MiB.
+double ResidentMiB();
 
 // The window's files sit in a scratch folder of its own; recovery copies are kept there only
 // when asked for. The window has not yet handled its first events.

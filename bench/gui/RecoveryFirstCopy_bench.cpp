@@ -2,9 +2,9 @@
 // Save of the same page: at most how long the copy takes from when it is due until it is on
 // disk, the longest the event loop is held meanwhile, and the memory it adds. Uses only the
 // window.
+#include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
-#include "app/desktop/qt/Desktop.h"
 #include "app/recovery/RecoverySchedule.h"
 
 #include <QApplication>
@@ -22,38 +22,13 @@ using namespace scrivlet;
 
 namespace {
 
-double ResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-QString PageOf(int chars) {
-    const QString line = QStringLiteral("<P>We stayed at the caf\u00e9 near the port.<SUP>1</SUP> "
-                                        "Write to me &#64; home, <B>bold</B> &amp; more.</P>\n");
-    QString out;
-    out.reserve(chars + line.size());
-    while (out.size() < chars)
-        out += line;
-    out.truncate(chars);
-    return out;
-}
-
 void BM_RecoveryFirstCopyOverSave(benchmark::State& state) {
     const int megabytes = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        QTemporaryDir dir;
-        AppFiles files{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
-                       dir.filePath("help.html")};
-        files.RecoveryFolder = dir.filePath("recovery");
-        auto form = std::make_unique<TForm1>(files, QStringList(), std::make_shared<Desktop>());
-        form->resize(800, 600);
-        form->show();
-        form->output->setPlainText(PageOf(megabytes * 1024 * 1024));
+        BenchWindow window(true);
+        const QTemporaryDir& dir = window.Dir;
+        TForm1* const form = window.Form.get();
+        form->output->setPlainText(ShortLinePage(megabytes * 1024 * 1024));
         QApplication::processEvents();
 
         QElapsedTimer save;
@@ -68,7 +43,8 @@ void BM_RecoveryFirstCopyOverSave(benchmark::State& state) {
         const double baseMiB = ResidentMiB();
         double peakMiB = baseMiB, longestPause = 0;
 
-        const QString copy = QDir(files.RecoveryFolder).filePath(QStringLiteral("page-1.rec"));
+        const QString copy =
+            QDir(window.Files.RecoveryFolder).filePath(QStringLiteral("page-1.rec"));
         QElapsedTimer run;
         run.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));

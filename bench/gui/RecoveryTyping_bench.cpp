@@ -23,16 +23,6 @@ using namespace scrivlet;
 
 namespace {
 
-double ResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
 void BM_RecoverySteadyTyping(benchmark::State& state) {
     const int megabytes = static_cast<int>(state.range(0));
     const int chars = megabytes * 1024 * 1024;
