@@ -3,6 +3,7 @@
 
 #include "app/desktop/qt/Desktop.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace scrivlet {
@@ -39,6 +40,16 @@ BenchWindow::BenchWindow(bool keepCopies)
     Form = std::make_unique<TForm1>(Files, QStringList(), std::make_shared<Desktop>());
     Form->resize(800, 600);
     Form->show();
+}
+
+double BenchWindow::SaveMs() {
+    const QString file = Dir.filePath(QStringLiteral("saved.htm"));
+    QElapsedTimer save;
+    save.start();
+    Form->WriteResultFile(file);
+    const double ms = save.nsecsElapsed() / 1e6;
+    QFile::remove(file);
+    return ms;
 }
 
 } // namespace scrivlet

@@ -31,6 +31,10 @@ struct BenchWindow {
     std::unique_ptr<TForm1> Form;
 
     explicit BenchWindow(bool keepCopies = false);
+
+    // The time of one Save of the result pane into the scratch folder, in ms; the file is
+    // removed again. The yardstick for a recovery copy.
+    double SaveMs();
 };
 
 } // namespace scrivlet

@@ -26,16 +26,11 @@ void BM_RecoveryFirstCopyOverSave(benchmark::State& state) {
     const int megabytes = static_cast<int>(state.range(0));
     for (auto _ : state) {
         BenchWindow window(true);
-        const QTemporaryDir& dir = window.Dir;
         TForm1* const form = window.Form.get();
         form->output->setPlainText(ShortLinePage(megabytes * 1024 * 1024));
         QApplication::processEvents();
 
-        QElapsedTimer save;
-        save.start();
-        form->WriteResultFile(dir.filePath("saved.htm"));
-        const double saveMs = save.nsecsElapsed() / 1e6;
-        QFile::remove(dir.filePath("saved.htm"));
+        const double saveMs = window.SaveMs();
 
         form->output->moveCursor(QTextCursor::End);
         form->output->setFocus();

@@ -30,17 +30,11 @@ void BM_RecoverySteadyTyping(benchmark::State& state) {
     constexpr qint64 KeyEveryMs = 150;
     for (auto _ : state) {
         BenchWindow window(state.range(1) != 0);
-        const QTemporaryDir& dir = window.Dir;
         TForm1* const form = window.Form.get();
         form->output->setPlainText(ShortLinePage(chars));
         QApplication::processEvents();
 
-        // One Save of the same page, as the yardstick for a copy.
-        QElapsedTimer save;
-        save.start();
-        form->WriteResultFile(dir.filePath("saved.htm"));
-        const double saveMs = save.nsecsElapsed() / 1e6;
-        QFile::remove(dir.filePath("saved.htm"));
+        const double saveMs = window.SaveMs();
 
         QTextCursor middle(form->output->document());
         middle.setPosition(form->output->document()->characterCount() / 2);
