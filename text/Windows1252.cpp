@@ -32,14 +32,26 @@ int UnicodeToWin1252(char32_t codePoint) {
 }
 
 void AppendAsWin1252(std::string& out, char32_t codePoint) {
+    char text[WrittenAsWin1252Max];
+    out.append(text, static_cast<std::size_t>(WriteAsWin1252(text, codePoint) - text));
+}
+
+char* WriteAsWin1252(char* o, char32_t codePoint) {
     const int byte = UnicodeToWin1252(codePoint);
     if (byte >= 0) {
-        out.push_back(static_cast<char>(byte));
-        return;
+        *o = static_cast<char>(byte);
+        return o + 1;
     }
-    out += "&#";
-    out += std::to_string(static_cast<unsigned long>(codePoint));
-    out += ';';
+    char digits[7];
+    int n = 0;
+    for (char32_t v = codePoint; v > 0; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    *o++ = '&';
+    *o++ = '#';
+    while (n > 0)
+        *o++ = digits[--n];
+    *o++ = ';';
+    return o;
 }
 
 } // namespace scrivlet

@@ -47,7 +47,7 @@ static_assert(ShortRun + sizeof(Settled::Text) + FootnoteSize <= StepRoom,
 // The slow steps: a tag character, an entity character and a text step with its footnote,
 // or one decoded unit.
 static_assert(sizeof(Settled::Text) + 1 + sizeof(Settled::Text) + FootnoteSize <= StepRoom);
-static_assert(sizeof(Unit::Text) <= StepRoom);
+static_assert(WrittenAsWin1252Max <= sizeof(Unit::Text) && sizeof(Unit::Text) <= StepRoom);
 
 // The pane bytes for the UTF-8 sequence at s[i]: the code page's byte, or "&#N;" for a
 // character it cannot hold; an invalid sequence is taken as its first byte alone.
@@ -61,23 +61,7 @@ void DecodeUtf8Unit(const unsigned char* s, std::size_t left, Unit& u) {
         return;
     }
     u.Consumed = static_cast<unsigned char>(len);
-    const int byte = cp >= 0xA0 && cp <= 0xFF ? static_cast<int>(cp) : UnicodeToWin1252(cp);
-    if (byte >= 0) {
-        u.Text[0] = static_cast<char>(byte);
-        u.Size = 1;
-        return;
-    }
-    char digits[8];
-    int n = 0;
-    for (char32_t v = cp; v > 0; v /= 10)
-        digits[n++] = static_cast<char>('0' + v % 10);
-    u.Text[0] = '&';
-    u.Text[1] = '#';
-    unsigned k = 2;
-    while (n > 0)
-        u.Text[k++] = digits[--n];
-    u.Text[k++] = ';';
-    u.Size = static_cast<unsigned char>(k);
+    u.Size = static_cast<unsigned char>(WriteAsWin1252(u.Text, cp) - u.Text);
 }
 
 // The decoded character at s[i], for any source byte that is not a plain one-to-one byte.
