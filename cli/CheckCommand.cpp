@@ -36,7 +36,7 @@ bool CheckOne(const std::string& file, bool& found, std::string& error) {
         error = RefusalText(checked);
         return false;
     }
-    std::string bytes = checked.Utf16 ? std::move(checked.Utf8) : std::string(input.Bytes());
+    std::string bytes = checked.Utf16 ? std::move(checked.Text) : std::string(input.Bytes());
     if (input.Changed()) {
         error = InputFile::ChangedText;
         return false;

@@ -45,61 +45,69 @@ private:
     bool FStopped = false;
 };
 
-// The text of one input and how it is encoded: the bytes themselves, which the converter
-// decodes as it goes, or for UTF-16 their UTF-8 form in Storage. False with the reason when
-// the input is not text or there is nothing to convert.
-bool Prepare(InputFile& input, const PageOptions& how, std::string& storage, std::string_view& text,
-             TextEncoding& encoding, std::string& error) {
-    const std::string_view bytes = input.Bytes();
-    if (!how.Encoding.empty()) {
-        error = DecodeNamedInput(how, bytes, storage);
-        if (!error.empty())
-            return false;
-        input.Release();
-        text = storage;
-        encoding = TextEncoding::Utf8;
-        if (text.empty()) {
-            error = NoTextMessage;
-            return false;
-        }
-        return true;
-    }
-    // A mapped UTF-16 file is read in pieces, faster than through the mapping; UTF-16 held in
-    // memory goes, as far as it is read, while the text grows.
-    CheckedFileBytes checked =
-        HasUtf16Mark(bytes) && input.Mapped()
-            ? CheckUtf16InPieces(bytes.size(), bytes[0] == '\xFE',
-                                 [&input](std::size_t at, char* to, std::size_t size) {
-                                     return input.ReadAt(at, to, size);
-                                 })
-            : CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
-    if (checked.Refusal != FileBytesRefusal::None) {
-        error = RefusalText(checked);
-        return false;
-    }
-    if (checked.Utf16) {
-        input.Release();
-        storage = std::move(checked.Utf8);
-        text = storage;
-    } else {
-        text = bytes;
-    }
-    encoding = DetectEncoding(text);
-    if (PaneTextIsEmpty(text, encoding)) {
-        error = NoTextMessage;
-        return false;
-    }
-    return true;
-}
-
+// One input: its file, and the text to convert with how it is encoded: the bytes themselves,
+// which the converter decodes as it goes, or text decoded from UTF-16 or a named encoding,
+// held in Storage.
 struct Source {
     PageOptions How;
     InputFile File;
     std::string Storage;
     std::string_view Text;
     TextEncoding Encoding{};
+    bool Decoded = false;
     std::string Name;
 };
+
+// Sets the source's text and encoding. False with the reason when the input is not text or
+// there is nothing to convert.
+bool Prepare(Source& source, std::string& error) {
+    InputFile& input = source.File;
+    const std::string_view bytes = input.Bytes();
+    if (!source.How.Encoding.empty()) {
+        error = DecodeNamedInput(source.How, bytes, source.Storage);
+        if (!error.empty())
+            return false;
+        input.Release();
+        source.Text = source.Storage;
+        source.Encoding = TextEncoding::Utf8;
+        source.Decoded = true;
+        if (source.Text.empty()) {
+            error = NoTextMessage;
+            return false;
+        }
+        return true;
+    }
+    // A mapped UTF-16 file is read in pieces, faster than through the mapping, straight into
+    // the pane text's own form; UTF-16 held in memory goes, as far as it is read, while the
+    // text grows.
+    const bool inPieces = HasUtf16Mark(bytes) && input.Mapped();
+    CheckedFileBytes checked =
+        inPieces ? CheckUtf16InPieces(
+                       bytes.size(), bytes[0] == '\xFE',
+                       [&input](std::size_t at, char* to, std::size_t size) {
+                           return input.ReadAt(at, to, size);
+                       },
+                       Utf16Into::Windows1252)
+                 : CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
+    if (checked.Refusal != FileBytesRefusal::None) {
+        error = RefusalText(checked);
+        return false;
+    }
+    if (checked.Utf16) {
+        input.Release();
+        source.Storage = std::move(checked.Text);
+        source.Text = source.Storage;
+        source.Decoded = true;
+    } else {
+        source.Text = bytes;
+    }
+    source.Encoding = inPieces ? TextEncoding::Windows1252 : DetectEncoding(source.Text);
+    if (PaneTextIsEmpty(source.Text, source.Encoding)) {
+        error = NoTextMessage;
+        return false;
+    }
+    return true;
+}
 
 // False, with the message, when the input was cut short or written to while it was
 // converted: what was made of it is then not its page.
@@ -192,7 +200,7 @@ bool Convert(const std::string& input, const std::string* page, const PageOption
         error = Shown(source.Name) + ": " + why;
         return false;
     }
-    const bool text = Prepare(source.File, how, source.Storage, source.Text, source.Encoding, why);
+    const bool text = Prepare(source, why);
     // Zeros read in place of a lost part must not be taken for the file's content.
     if (!Unchanged(source, error))
         return false;
@@ -200,7 +208,8 @@ bool Convert(const std::string& input, const std::string* page, const PageOption
         error = Shown(source.Name) + ": " + why;
         return false;
     }
-    if (how.Encoding.empty() && source.Encoding == TextEncoding::Windows1252) {
+    // Decoded text is what it is: only a file's own bytes may be another code page.
+    if (!source.Decoded && source.Encoding == TextEncoding::Windows1252) {
         if (const std::string hint = EncodingHintLine(source.Text); !hint.empty())
             Report(source.Name, hint);
     }

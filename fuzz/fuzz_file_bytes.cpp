@@ -2,7 +2,8 @@
 // to either encoding, must translate, give a page, a first line and an emptiness answer exactly
 // as the pane text built the plain way does through the pane-text path. The same bytes read as
 // UTF-16 of either order must give iconv's text, refused at the first unit iconv refuses or
-// the first U+0000, and read in pieces of a few bytes the same as held whole.
+// the first U+0000, and read in pieces of a few bytes the same as held whole (and, read into
+// Windows-1252, the same translation).
 #include "FuzzCheck.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateBody.h"
@@ -28,14 +29,25 @@ namespace {
 void CheckUtf16Pieces(const std::string& bytes, bool big, std::size_t step) {
     const std::string file = (big ? "\xFE\xFF" : "\xFF\xFE") + bytes;
     const CheckedFileBytes whole = CheckFileBytes(file);
-    const CheckedFileBytes pieces =
-        CheckUtf16InPieces(file.size(), big, [&](std::size_t at, char* to, std::size_t size) {
-            const std::size_t n = std::min({size, step, file.size() - at});
-            std::copy_n(file.data() + at, n, to);
-            return n;
-        });
+    const auto read = [&](std::size_t at, char* to, std::size_t size) {
+        const std::size_t n = std::min({size, step, file.size() - at});
+        std::copy_n(file.data() + at, n, to);
+        return n;
+    };
+    const CheckedFileBytes pieces = CheckUtf16InPieces(file.size(), big, read);
     Check(pieces.Refusal == whole.Refusal && pieces.Offset == whole.Offset &&
-          pieces.Utf8 == whole.Utf8);
+          pieces.Text == whole.Text);
+    // Into Windows-1252 with references: the same refusal, and the same translation.
+    const CheckedFileBytes narrow =
+        CheckUtf16InPieces(file.size(), big, read, Utf16Into::Windows1252);
+    Check(narrow.Refusal == whole.Refusal && narrow.Offset == whole.Offset);
+    if (whole.Refusal != FileBytesRefusal::None)
+        return;
+    std::string fromNarrow, fromUtf8;
+    SlicingSink narrowSink(fromNarrow), utf8Sink(fromUtf8);
+    Check(TranslateFileBytesTo(narrow.Text, TextEncoding::Windows1252, narrowSink) ==
+          TranslateFileBytesTo(whole.Text, TextEncoding::Utf8, utf8Sink));
+    Check(fromNarrow == fromUtf8);
 }
 
 void CheckUtf16(const std::string& bytes, bool big) {

@@ -71,6 +71,19 @@ inline unsigned NarrowUtf16Ascii16(const unsigned char* s, bool big, char* o) {
     return k;
 }
 
+// The same for the units that stand as one byte in Windows-1252: U+0001 to U+007F and U+00A0
+// to U+00FF.
+inline unsigned NarrowUtf16Latin16(const unsigned char* s, bool big, char* o) {
+    unsigned k = 0;
+    for (; k < 16; ++k) {
+        const unsigned hi = s[2 * k + (big ? 0 : 1)], lo = s[2 * k + (big ? 1 : 0)];
+        if (hi != 0 || lo == 0 || (lo >= 0x80 && lo < 0xA0))
+            break;
+        o[k] = static_cast<char>(lo);
+    }
+    return k;
+}
+
 // Whether s[0, n) is well-formed UTF-8: no overlong forms, surrogates or code points above
 // U+10FFFF, no sequence cut short.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -170,6 +183,24 @@ inline unsigned NarrowUtf16Ascii16(const unsigned char* s, bool big, char* o) {
     return static_cast<unsigned>(std::countr_zero(other | 0x10000u));
 }
 
+inline unsigned NarrowUtf16Latin16(const unsigned char* s, bool big, char* o) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    // Each unit's two bytes apart, so nothing saturates.
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i first = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+    const __m128i second = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    const __m128i narrow = big ? second : first, high = big ? first : second;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_and_si128(narrow, _mm_set1_epi8(char(0xE0))), _mm_set1_epi8(char(0x80)));
+    const auto other = static_cast<unsigned>(
+        (~_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) & 0xFFFF) |
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(narrow, zero), control)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), narrow);
+    return static_cast<unsigned>(std::countr_zero(other | 0x10000u));
+}
+
 // Sixteen bytes at a time where the processor has SSSE3 (asked once), else sequence by
 // sequence with the ASCII between them skipped sixteen bytes at a time.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -214,6 +245,7 @@ using Use::FindByte;
 using Use::FirstHigh;
 using Use::NarrowAscii8;
 using Use::NarrowUtf16Ascii16;
+using Use::NarrowUtf16Latin16;
 using Use::Specials16;
 using Use::ValidUtf8;
 using Use::WidenAscii16;

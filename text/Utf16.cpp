@@ -1,4 +1,5 @@
-// Runs of ASCII go sixteen units a step into a small block that stays in the cache; the units
+// Runs of ASCII (into Windows-1252, of any one-byte character) go sixteen units a step into a
+// small block that stays in the cache; the units
 // between them are decoded one by one, and the block joins the text whenever it fills. The
 // text grows into room reserved ahead but never written ahead, so only what is decoded takes
 // memory.
@@ -7,14 +8,16 @@
 #include "text/ByteSearch.h"
 #include "text/HugePages.h"
 #include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 namespace scrivlet {
 
 namespace {
 
 // Bytes of units one narrowing step looks at, and the room one step needs in the block:
-// sixteen narrowed bytes, or one character of at most four.
+// sixteen narrowed bytes, or one character of at most four (or a "&#N;").
 constexpr std::size_t AsciiStep = 32, StepRoom = 16;
+static_assert(WrittenAsWin1252Max <= StepRoom);
 constexpr std::size_t BlockSize = 16 * 1024;
 static_assert(BlockSize > 2 * StepRoom);
 // The processor's own prefetch stops at each 4 KiB page of a mapped file; asking this far
@@ -25,10 +28,16 @@ template <bool Big> char32_t UnitAt(const unsigned char* p) {
     return Big ? (char32_t(p[0]) << 8) | p[1] : (char32_t(p[1]) << 8) | p[0];
 }
 
+// Whether the narrowing step takes the unit: it is one byte in the form written.
+template <Utf16Into Into> bool OneByte(char32_t cp) {
+    return Into == Utf16Into::Utf8 ? cp < 0x80 : cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF);
+}
+
 // Decodes the whole units of s[0, n) into Out, all of them when Last, else all but a high
 // surrogate (or odd byte) at the end; returns the bytes taken. Base is s's offset in the text,
-// for the fault's. The byte order is fixed per call so the loops carry no test of it.
-template <bool Big>
+// for the fault's. The byte order and form are fixed per call so the loops carry no test of
+// them.
+template <bool Big, Utf16Into Into>
 std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t base,
                    std::string& out, Utf16Check& check,
                    const std::function<void(std::size_t)>& consumed) {
@@ -56,7 +65,9 @@ std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t
         }
         while (n - i >= AsciiStep && o <= full) {
             __builtin_prefetch(s + i + PrefetchAhead);
-            const unsigned take = bytes::NarrowUtf16Ascii16(s + i, Big, o);
+            const unsigned take = Into == Utf16Into::Utf8
+                                      ? bytes::NarrowUtf16Ascii16(s + i, Big, o)
+                                      : bytes::NarrowUtf16Latin16(s + i, Big, o);
             o += take;
             i += 2 * take;
             if (take < 16)
@@ -67,7 +78,7 @@ std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t
             char32_t cp = UnitAt<Big>(s + i);
             if (cp == 0)
                 return fail(Utf16Fault::HoldsNul, i);
-            if (cp < 0x80 && n - i >= AsciiStep)
+            if (OneByte<Into>(cp) && n - i >= AsciiStep)
                 break;
             if (cp >= 0xD800 && cp <= 0xDFFF) {
                 if (cp < 0xDC00 && n - i < 4 && !last) {
@@ -81,7 +92,7 @@ std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t
                 i += 2;
             }
             i += 2;
-            o = WriteUtf8(o, cp);
+            o = Into == Utf16Into::Utf8 ? WriteUtf8(o, cp) : WriteAsWin1252(o, cp);
         }
     }
     out.append(block, static_cast<std::size_t>(o - block));
@@ -108,14 +119,14 @@ Utf16Check DecodeUtf16ToUtf8(std::string_view units, bool bigEndian, std::string
     ReserveFor(n, out);
     Utf16Check check;
     if (bigEndian)
-        Decode<true>(s, n, true, 0, out, check, consumed);
+        Decode<true, Utf16Into::Utf8>(s, n, true, 0, out, check, consumed);
     else
-        Decode<false>(s, n, true, 0, out, check, consumed);
+        Decode<false, Utf16Into::Utf8>(s, n, true, 0, out, check, consumed);
     return check;
 }
 
-Utf16Pieces::Utf16Pieces(bool bigEndian, std::size_t total, std::string& out)
-    : FBig(bigEndian), FOut(out) {
+Utf16Pieces::Utf16Pieces(bool bigEndian, std::size_t total, std::string& out, Utf16Into into)
+    : FBig(bigEndian), FInto(into), FOut(out) {
     ReserveFor(total, FOut);
 }
 
@@ -129,9 +140,14 @@ std::size_t Utf16Pieces::Feed(std::string_view piece, bool last) {
         return 0;
     }
     const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
-    const std::size_t taken = FBig
-                                  ? Decode<true>(s, piece.size(), last, FOffset, FOut, FCheck, {})
-                                  : Decode<false>(s, piece.size(), last, FOffset, FOut, FCheck, {});
+    const auto decode = [&]<bool Big, Utf16Into Into>() {
+        return Decode<Big, Into>(s, piece.size(), last, FOffset, FOut, FCheck, {});
+    };
+    const bool utf8 = FInto == Utf16Into::Utf8;
+    const std::size_t taken = FBig ? (utf8 ? decode.operator()<true, Utf16Into::Utf8>()
+                                           : decode.operator()<true, Utf16Into::Windows1252>())
+                                   : (utf8 ? decode.operator()<false, Utf16Into::Utf8>()
+                                           : decode.operator()<false, Utf16Into::Windows1252>());
     FOffset += taken;
     return taken;
 }

@@ -1,5 +1,6 @@
-// UTF-16 of either byte order, checked and turned into UTF-8 in one pass: the form the
-// converter reads, so a UTF-16 file costs one quick sweep more than a UTF-8 one.
+// UTF-16 of either byte order, checked and turned into UTF-8 (or the pane text's Windows-1252)
+// in one pass: a form the converter reads, so a UTF-16 file costs one quick sweep more than a
+// UTF-8 one.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,10 @@ struct Utf16Check {
     std::size_t Offset = 0; // in Units, of the first byte at fault
 };
 
+// What the decoded text is written as: UTF-8, or Windows-1252 with every character the code
+// page lacks as "&#N;", the form pane text takes (and the converter reads fastest).
+enum class Utf16Into { Utf8, Windows1252 };
+
 // How far the decoder reads between two calls of its Consumed callback.
 inline constexpr std::size_t Utf16ReleaseStep = std::size_t(1) << 20;
 
@@ -31,7 +36,8 @@ class Utf16Pieces {
 public:
     // Total: the size of the whole text in bytes (no mark), so Out's room is reserved once.
     // An odd Total is the caller's to refuse first, as DecodeUtf16ToUtf8 does.
-    Utf16Pieces(bool bigEndian, std::size_t total, std::string& out);
+    Utf16Pieces(bool bigEndian, std::size_t total, std::string& out,
+                Utf16Into into = Utf16Into::Utf8);
 
     // Decodes the whole units at the front of Piece, which goes on where the last piece was
     // taken up to. A high surrogate at its end (or an odd byte) waits for the next piece
@@ -43,6 +49,7 @@ public:
 
 private:
     bool FBig;
+    Utf16Into FInto;
     std::string& FOut;
     std::size_t FOffset = 0; // bytes of the text taken so far
     Utf16Check FCheck;

@@ -1,7 +1,5 @@
-// The load check: UTF-16 decoded to UTF-8, NUL bytes refused.
+// The load check: UTF-16 decoded, NUL bytes refused.
 #include "app/files/FileBytesCheck.h"
-
-#include "text/Utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,11 +16,12 @@ constexpr std::size_t MarkSize = 2;
 // The pieces a UTF-16 file is read in: the buffer stays in the processor's cache.
 constexpr std::size_t PieceSize = 256 * 1024;
 
-CheckedFileBytes Utf16Start(bool bigEndian) {
+CheckedFileBytes Utf16Start(bool bigEndian, Utf16Into into = Utf16Into::Utf8) {
     CheckedFileBytes result;
     result.Utf16 = true;
     result.BigEndian = bigEndian;
-    result.Utf8 = "\xEF\xBB\xBF";
+    if (into == Utf16Into::Utf8)
+        result.Text = "\xEF\xBB\xBF";
     return result;
 }
 
@@ -48,14 +47,15 @@ CheckedFileBytes Refused(CheckedFileBytes result, const Utf16Check& check) {
 
 CheckedFileBytes
 CheckUtf16InPieces(std::size_t total, bool bigEndian,
-                   const std::function<std::size_t(std::size_t, char*, std::size_t)>& read) {
-    CheckedFileBytes result = Utf16Start(bigEndian);
+                   const std::function<std::size_t(std::size_t, char*, std::size_t)>& read,
+                   Utf16Into into) {
+    CheckedFileBytes result = Utf16Start(bigEndian, into);
     // Odd first, as when the bytes are held whole: the same file gets the same message.
     if (total % 2 != 0) {
-        result.Utf8.clear();
+        result.Text.clear();
         return Refused(std::move(result), {Utf16Fault::OddLength, total - 1 - MarkSize});
     }
-    Utf16Pieces pieces(bigEndian, total - MarkSize, result.Utf8);
+    Utf16Pieces pieces(bigEndian, total - MarkSize, result.Text, into);
     // Room for the piece and what the last one left: half a surrogate pair, or an odd byte.
     std::string buffer(PieceSize + 4, '\0');
     std::size_t at = MarkSize, kept = 0;
@@ -79,7 +79,7 @@ CheckedFileBytes CheckFileBytes(std::string_view bytes,
     if (HasUtf16Mark(bytes)) {
         CheckedFileBytes result = Utf16Start(bytes[0] == '\xFE');
         const Utf16Check check =
-            DecodeUtf16ToUtf8(bytes.substr(MarkSize), result.BigEndian, result.Utf8,
+            DecodeUtf16ToUtf8(bytes.substr(MarkSize), result.BigEndian, result.Text,
                               consumed ? [&](std::size_t at) { consumed(at + MarkSize); }
                                        : std::function<void(std::size_t)>());
         return Refused(std::move(result), check);

@@ -1,6 +1,8 @@
 // The check every loaded file passes first: UTF-16 is decoded, other bytes with a NUL refused.
 #pragma once
 
+#include "text/Utf16.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,9 +26,10 @@ struct CheckedFileBytes {
     FileBytesRefusal Refusal = FileBytesRefusal::None;
     bool Utf16 = false;
     bool BigEndian = false;
-    // The text as UTF-8 when Utf16, its mark written as the UTF-8 mark, so the UTF-8 reading
-    // drops that mark and only it; empty otherwise, the bytes stand as they are.
-    std::string Utf8;
+    // The text when Utf16: as UTF-8, its mark written as the UTF-8 mark, so the UTF-8 reading
+    // drops that mark and only it; or, when asked for Windows-1252, in the pane text's
+    // Windows-1252 with no mark. Empty otherwise, the bytes stand as they are.
+    std::string Text;
     // Offset in the file of the first byte that made the bytes refused.
     std::size_t Offset = 0;
 };
@@ -38,10 +41,13 @@ CheckedFileBytes CheckFileBytes(std::string_view bytes,
 
 // The same check for a file of Total bytes that starts with a UTF-16 mark (big endian when
 // BigEndian), read a piece at a time rather than held: Read(offset, to, size) puts up to Size
-// of the file's bytes from Offset into To and returns how many, 0 only at the end.
+// of the file's bytes from Offset into To and returns how many, 0 only at the end. Into
+// Windows1252, the text reads as the same page from half the bytes of UTF-8 for most text,
+// and through the converter's fastest scan.
 CheckedFileBytes
 CheckUtf16InPieces(std::size_t total, bool bigEndian,
-                   const std::function<std::size_t(std::size_t, char*, std::size_t)>& read);
+                   const std::function<std::size_t(std::size_t, char*, std::size_t)>& read,
+                   Utf16Into into = Utf16Into::Utf8);
 
 // True when the bytes start with a UTF-16 byte-order mark; NUL bytes are then characters'
 // halves, not a sign of a binary file.

@@ -1,5 +1,6 @@
 // The command-line tool's contract: output bytes, standard input, files, exit codes.
 #include "app/convert/MakePage.h"
+#include "text/Utf8.h"
 #include "text/Windows1252.h"
 
 #include "app/files/PaneTextOfFile.h"
@@ -258,6 +259,47 @@ TEST_F(ConvertTool, HintOnStandardErrorLeavesThePage) {
             EXPECT_NE(r.err.find(c.tryThis), std::string::npos) << r.err;
         else
             EXPECT_EQ(r.err, "");
+    }
+}
+
+// UTF-16 past the size read whole is decoded a piece at a time straight into Windows-1252
+// with references: its page must still be that of the same text in UTF-8, its mark standing
+// for the UTF-8 mark, and decoded text gets no hint (the first case reads like Russian in the
+// wrong code page).
+TEST_F(ConvertTool, Utf16InPiecesGivesThePageOfItsUtf8) {
+    const std::u16string cases[] = {
+        u"\u00D1\u00FA\u00E5\u00F8\u00FC \u00E6\u00E5 \u00E5\u00F9\u00B8 \u00FD\u00F2.",
+        u"\uFEFFCaf\u00E9 \u20AC \u201Cq\u201D\r\nlone\rCR\nLF a.1 note \U0001F600 \u4E2D.1 x",
+        u"<a title=\"\u4E2D&\u00E9.\">x</a> &#8364; &\u4E2D; a.\u4E2D <\u20AC> mail@\u0192.",
+    };
+    for (const std::u16string& c : cases) {
+        std::u16string text;
+        while (text.size() < 140 * 1024) // past a piece of 256 KiB
+            text += c + u"\n";
+        std::string utf8 = "\xEF\xBB\xBF";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char32_t cp = text[i];
+            if (cp >= 0xD800 && cp < 0xDC00)
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+            char seq[4];
+            utf8.append(seq, WriteUtf8(seq, cp));
+        }
+        WriteFile(dir / "utf8.txt", utf8);
+        const std::string page = Invoke({(dir / "utf8.txt").string()}).out;
+        for (const bool big : {false, true}) {
+            std::string wide = big ? "\xFE\xFF" : "\xFF\xFE";
+            for (const char16_t u : text) {
+                const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+                wide += big ? hi : lo;
+                wide += big ? lo : hi;
+            }
+            WriteFile(dir / "wide.txt", wide);
+            const ToolRun r = Invoke({(dir / "wide.txt").string()});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.out == page)
+                << "big endian " << big << ", case starting " << utf8.substr(3, 12);
+        }
     }
 }
 

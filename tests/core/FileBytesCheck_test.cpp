@@ -60,7 +60,7 @@ TEST(FileBytesCheck, Utf16AndNulRule) {
     for (const auto& c : cases) {
         const CheckedFileBytes checked = CheckFileBytes(c.bytes);
         EXPECT_EQ(checked.Refusal, c.refusal) << c.name;
-        EXPECT_EQ(checked.Utf8, c.utf8) << c.name;
+        EXPECT_EQ(checked.Text, c.utf8) << c.name;
         EXPECT_EQ(checked.Offset, c.offset) << c.name;
         EXPECT_EQ(RefusalText(checked).empty(), c.refusal == R::None) << c.name;
     }
@@ -75,8 +75,8 @@ TEST(FileBytesCheck, Utf16ConvertsLikeUtf8) {
                                           14);
     const CheckedFileBytes checked = CheckFileBytes(utf16);
     ASSERT_TRUE(checked.Utf16);
-    EXPECT_EQ(FileBytesToPaneText(checked.Utf8), FileBytesToPaneText("caf\xC3\xA9\n\xE4\xB8\xAD"));
-    EXPECT_EQ(FileBytesToPaneText(checked.Utf8), "caf\xE9\r\n&#20013;");
+    EXPECT_EQ(FileBytesToPaneText(checked.Text), FileBytesToPaneText("caf\xC3\xA9\n\xE4\xB8\xAD"));
+    EXPECT_EQ(FileBytesToPaneText(checked.Text), "caf\xE9\r\n&#20013;");
 }
 
 // A UTF-16 file read a piece at a time, piece edges falling everywhere (odd bytes, halves of a
@@ -124,7 +124,7 @@ TEST(FileBytesCheck, Utf16InPiecesAnswersAsHeldWhole) {
             EXPECT_EQ(pieces.BigEndian, whole.BigEndian) << name;
             EXPECT_EQ(pieces.Refusal, whole.Refusal) << name;
             EXPECT_EQ(pieces.Offset, whole.Offset) << name;
-            EXPECT_TRUE(pieces.Utf8 == whole.Utf8) << name;
+            EXPECT_TRUE(pieces.Text == whole.Text) << name;
         }
     }
 }

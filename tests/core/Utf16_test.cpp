@@ -212,34 +212,44 @@ TEST(Utf16, LongTextsMatchIconv) {
     }
 }
 
-TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotAscii) {
-    // Units whose one byte alone would pass for ASCII are the traps, and those that the
-    // vector form's saturation turns into 0xFF or 0.
-    const std::vector<char16_t> traps = {0,      0x80,   0xFF,   0x100,  0x141,  0x4100,
-                                         0x7F41, 0x7FFF, 0x8000, 0x8041, 0xD800, 0xFF41};
+TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotOneByte) {
+    // Units whose one byte alone would pass are the traps, and those that the vector form's
+    // saturation turns into 0xFF or 0.
+    const std::vector<char16_t> traps = {0,      0x80,   0x9F,   0xA0,   0xE9,   0xFF,
+                                         0x100,  0x141,  0x1A0,  0x4100, 0x7F41, 0x7FFF,
+                                         0x8000, 0x8041, 0xD800, 0xFF41, 0xFFFF};
     using Narrow = unsigned (*)(const unsigned char*, bool, char*);
-    const std::pair<const char*, Narrow> forms[] = {
-        {"plain", bytes::Plain::NarrowUtf16Ascii16},
+    const auto ascii = [](char16_t u) { return u > 0 && u < 0x80; };
+    const auto latin = [](char16_t u) { return (u > 0 && u < 0x80) || (u >= 0xA0 && u <= 0xFF); };
+    const struct {
+        const char* name;
+        Narrow narrow;
+        bool (*takes)(char16_t);
+    } forms[] = {
+        {"plain ASCII", bytes::Plain::NarrowUtf16Ascii16, ascii},
+        {"plain Latin", bytes::Plain::NarrowUtf16Latin16, latin},
 #if defined(SCRIVLET_HAVE_SSE2)
-        {"simd", bytes::Simd::NarrowUtf16Ascii16},
+        {"simd ASCII", bytes::Simd::NarrowUtf16Ascii16, ascii},
+        {"simd Latin", bytes::Simd::NarrowUtf16Latin16, latin},
 #endif
     };
-    const std::string ascii = "Ab1 ~z\x7F.\x01qQ9<&;@";
-    for (const auto& [name, narrow] : forms) {
+    const std::string plain = "Ab1 ~z\x7F.\x01qQ9<&;@";
+    for (const auto& f : forms) {
         for (const bool big : {false, true}) {
             for (int at = -1; at < 16; ++at) {
                 for (const char16_t trap : traps) {
-                    std::u16string units(ascii.begin(), ascii.end());
+                    std::u16string units(plain.begin(), plain.end());
                     if (at >= 0)
                         units[at] = trap;
                     const std::string in = Bytes(units, big);
                     char out[16];
                     std::fill(std::begin(out), std::end(out), '#');
-                    const unsigned want = at < 0 ? 16 : static_cast<unsigned>(at);
-                    ASSERT_EQ(narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
+                    const unsigned want = at < 0 || f.takes(trap) ? 16 : static_cast<unsigned>(at);
+                    ASSERT_EQ(f.narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
                               want)
-                        << name << " at " << at << " trap " << int(trap);
-                    ASSERT_EQ(std::string(out, want), ascii.substr(0, want)) << name;
+                        << f.name << " at " << at << " trap " << int(trap);
+                    for (unsigned k = 0; k < want; ++k)
+                        ASSERT_EQ(static_cast<unsigned char>(out[k]), units[k]) << f.name;
                 }
             }
         }

@@ -241,7 +241,7 @@ QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& check
         if (detected)
             *detected = checked.BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
         // The UTF-16 mark, written as the UTF-8 one, goes; a U+FEFF after it stays.
-        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Utf8).sliced(3)));
+        return NormalizeBreaks(DecodeUtf8(QByteArrayView(checked.Text).sliced(3)));
     }
     const TextEncoding encoding = DetectEncoding(view);
     if (detected)
