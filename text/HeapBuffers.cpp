@@ -10,8 +10,10 @@ namespace scrivlet {
 
 void KeepLargeBuffersOnTheHeap() {
 #if defined(__GLIBC__)
-    // Freed memory at the heap's top still goes back to the system as usual.
     ::mallopt(M_MMAP_MAX, 0);
+    // Freed memory at the heap's top stays too: handed back, it was faulted in again page by
+    // page by the next large page.
+    ::mallopt(M_TRIM_THRESHOLD, -1);
 #endif
 }
 
