@@ -29,25 +29,30 @@ namespace {
 void CheckUtf16Pieces(const std::string& bytes, bool big, std::size_t step) {
     const std::string file = (big ? "\xFE\xFF" : "\xFF\xFE") + bytes;
     const CheckedFileBytes whole = CheckFileBytes(file);
-    const auto read = [&](std::size_t at, char* to, std::size_t size) {
-        const std::size_t n = std::min({size, step, file.size() - at});
-        std::copy_n(file.data() + at, n, to);
-        return n;
+    const auto reader = [&](std::size_t most) {
+        return [&file, most](std::size_t at, char* to, std::size_t size) {
+            const std::size_t n = std::min({size, most, file.size() - at});
+            std::copy_n(file.data() + at, n, to);
+            return n;
+        };
     };
-    const CheckedFileBytes pieces = CheckUtf16InPieces(file.size(), big, read);
+    const CheckedFileBytes pieces = CheckUtf16InPieces(file.size(), big, reader(step));
     Check(pieces.Refusal == whole.Refusal && pieces.Offset == whole.Offset &&
           pieces.Text == whole.Text);
-    // Into Windows-1252 with references: the same refusal, and the same translation.
-    const CheckedFileBytes narrow =
-        CheckUtf16InPieces(file.size(), big, read, Utf16Into::Windows1252);
-    Check(narrow.Refusal == whole.Refusal && narrow.Offset == whole.Offset);
-    if (whole.Refusal != FileBytesRefusal::None)
-        return;
-    std::string fromNarrow, fromUtf8;
-    SlicingSink narrowSink(fromNarrow), utf8Sink(fromUtf8);
-    Check(TranslateFileBytesTo(narrow.Text, TextEncoding::Windows1252, narrowSink) ==
-          TranslateFileBytesTo(whole.Text, TextEncoding::Utf8, utf8Sink));
-    Check(fromNarrow == fromUtf8);
+    // Into Windows-1252 with references, in pieces and in one (where the widest step runs): the
+    // same refusal, and the same translation.
+    for (const std::size_t most : {step, file.size()}) {
+        const CheckedFileBytes narrow =
+            CheckUtf16InPieces(file.size(), big, reader(most), Utf16Into::Windows1252);
+        Check(narrow.Refusal == whole.Refusal && narrow.Offset == whole.Offset);
+        if (whole.Refusal != FileBytesRefusal::None)
+            return;
+        std::string fromNarrow, fromUtf8;
+        SlicingSink narrowSink(fromNarrow), utf8Sink(fromUtf8);
+        Check(TranslateFileBytesTo(narrow.Text, TextEncoding::Windows1252, narrowSink) ==
+              TranslateFileBytesTo(whole.Text, TextEncoding::Utf8, utf8Sink));
+        Check(fromNarrow == fromUtf8);
+    }
 }
 
 void CheckUtf16(const std::string& bytes, bool big) {

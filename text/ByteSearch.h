@@ -84,6 +84,12 @@ inline unsigned NarrowUtf16Latin16(const unsigned char* s, bool big, char* o) {
     return k;
 }
 
+// Whether all thirty-two units at s (64 bytes) stand as one byte in Windows-1252; they then go
+// to o as bytes. o must have room for 32 bytes, which may be written either way.
+inline bool NarrowUtf16Latin32(const unsigned char* s, bool big, char* o) {
+    return NarrowUtf16Latin16(s, big, o) == 16 && NarrowUtf16Latin16(s + 32, big, o + 16) == 16;
+}
+
 // Whether s[0, n) is well-formed UTF-8: no overlong forms, surrogates or code points above
 // U+10FFFF, no sequence cut short.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -201,6 +207,32 @@ inline unsigned NarrowUtf16Latin16(const unsigned char* s, bool big, char* o) {
     return static_cast<unsigned>(std::countr_zero(other | 0x10000u));
 }
 
+// The common case of a Latin text in one test: all four vectors' high bytes zero, and no low
+// byte zero or a C1 control.
+inline bool NarrowUtf16Latin32(const unsigned char* s, bool big, char* o) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+    const __m128i first0 = _mm_packus_epi16(_mm_and_si128(v[0], low), _mm_and_si128(v[1], low));
+    const __m128i first1 = _mm_packus_epi16(_mm_and_si128(v[2], low), _mm_and_si128(v[3], low));
+    const __m128i second0 = _mm_packus_epi16(_mm_srli_epi16(v[0], 8), _mm_srli_epi16(v[1], 8));
+    const __m128i second1 = _mm_packus_epi16(_mm_srli_epi16(v[2], 8), _mm_srli_epi16(v[3], 8));
+    const __m128i narrow0 = big ? second0 : first0, narrow1 = big ? second1 : first1;
+    const __m128i high = big ? _mm_or_si128(first0, first1) : _mm_or_si128(second0, second1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80));
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(narrow0, zero),
+                                                  _mm_cmpeq_epi8(_mm_and_si128(narrow0, top), c1)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(narrow1, zero),
+                                                  _mm_cmpeq_epi8(_mm_and_si128(narrow1, top), c1)));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) != 0xFFFF) | (_mm_movemask_epi8(bad) != 0))
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), narrow0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), narrow1);
+    return true;
+}
+
 // Sixteen bytes at a time where the processor has SSSE3 (asked once), else sequence by
 // sequence with the ASCII between them skipped sixteen bytes at a time.
 bool ValidUtf8(const unsigned char* s, std::size_t n);
@@ -246,6 +278,7 @@ using Use::FirstHigh;
 using Use::NarrowAscii8;
 using Use::NarrowUtf16Ascii16;
 using Use::NarrowUtf16Latin16;
+using Use::NarrowUtf16Latin32;
 using Use::Specials16;
 using Use::ValidUtf8;
 using Use::WidenAscii16;

@@ -15,8 +15,8 @@ namespace scrivlet {
 namespace {
 
 // Bytes of units one narrowing step looks at, and the room one step needs in the block:
-// sixteen narrowed bytes, or one character of at most four (or a "&#N;").
-constexpr std::size_t AsciiStep = 32, StepRoom = 16;
+// sixteen or thirty-two narrowed bytes, or one character of at most four (or a "&#N;").
+constexpr std::size_t AsciiStep = 32, StepRoom = 32;
 static_assert(WrittenAsWin1252Max <= StepRoom);
 constexpr std::size_t BlockSize = 16 * 1024;
 static_assert(BlockSize > 2 * StepRoom);
@@ -65,6 +65,13 @@ std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t
         }
         while (n - i >= AsciiStep && o <= full) {
             __builtin_prefetch(s + i + PrefetchAhead);
+            if constexpr (Into == Utf16Into::Windows1252) {
+                if (n - i >= 2 * AsciiStep && bytes::NarrowUtf16Latin32(s + i, Big, o)) {
+                    o += 32;
+                    i += 2 * AsciiStep;
+                    continue;
+                }
+            }
             const unsigned take = Into == Utf16Into::Utf8
                                       ? bytes::NarrowUtf16Ascii16(s + i, Big, o)
                                       : bytes::NarrowUtf16Latin16(s + i, Big, o);

@@ -254,6 +254,34 @@ TEST(ByteSearch, Utf16NarrowingStopsAtTheFirstUnitThatIsNotOneByte) {
             }
         }
     }
+    // The step over thirty-two units: all or nothing.
+    using Whole = bool (*)(const unsigned char*, bool, char*);
+    const std::pair<const char*, Whole> wholeForms[] = {
+        {"plain", bytes::Plain::NarrowUtf16Latin32},
+#if defined(SCRIVLET_HAVE_SSE2)
+        {"simd", bytes::Simd::NarrowUtf16Latin32},
+#endif
+    };
+    for (const auto& [name, narrow] : wholeForms) {
+        for (const bool big : {false, true}) {
+            for (int at = -1; at < 32; ++at) {
+                for (const char16_t trap : traps) {
+                    std::u16string units(plain.begin(), plain.end());
+                    units += units;
+                    if (at >= 0)
+                        units[at] = trap;
+                    const std::string in = Bytes(units, big);
+                    char out[32];
+                    const bool want = at < 0 || latin(trap);
+                    ASSERT_EQ(narrow(reinterpret_cast<const unsigned char*>(in.data()), big, out),
+                              want)
+                        << name << " at " << at << " trap " << int(trap);
+                    for (unsigned k = 0; want && k < 32; ++k)
+                        ASSERT_EQ(static_cast<unsigned char>(out[k]), units[k]) << name;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
