@@ -42,8 +42,8 @@ CheckedFileBytes CheckFileBytes(std::string_view bytes,
 // The same check for a file of Total bytes that starts with a UTF-16 mark (big endian when
 // BigEndian), read a piece at a time rather than held: Read(offset, to, size) puts up to Size
 // of the file's bytes from Offset into To and returns how many, 0 only at the end. Into
-// Windows1252, the text reads as the same page from half the bytes of UTF-8 for most text,
-// and through the converter's fastest scan.
+// Windows1252, the text gives the same page through the converter's fastest scan, and takes
+// one byte for each accented letter where UTF-8 takes two.
 CheckedFileBytes
 CheckUtf16InPieces(std::size_t total, bool bigEndian,
                    const std::function<std::size_t(std::size_t, char*, std::size_t)>& read,
