@@ -86,76 +86,86 @@ struct TScan {
     }
 };
 
-void ScanKeywords(TColorRule& Rule, TScan& Scan) {
-    const std::string_view Pattern(Rule.KeyPattern);
+// A keyword pattern needs at least "*k*" between its blanks.
+bool UsablePattern(std::string_view Pattern) {
     const auto Blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     const auto First = std::find_if_not(Pattern.begin(), Pattern.end(), Blank);
     const auto Last = std::find_if_not(Pattern.rbegin(), Pattern.rend(), Blank).base();
-    if (First >= Last || Last - First < 3)
-        return;
+    return First < Last && Last - First >= 3;
+}
 
-    std::string_view S = Scan.S;
-    if (!Rule.KeyCase()) {
-        const std::int32_t N = static_cast<std::int32_t>(S.size());
-        if (!Rule.UpperText || N > Rule.UpperSize) {
-            Rule.UpperText =
-                std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(N) + 1);
-            Rule.UpperSize = N;
-        }
-        char* Upper = Rule.UpperText.get();
-        std::memcpy(Upper, S.data(), S.size());
-        Upper[S.size()] = '\0';
-        for (std::size_t i = 0; i < S.size(); ++i)
-            if (Upper[i] >= 'a' && Upper[i] <= 'z')
-                Upper[i] = static_cast<char>(Upper[i] - ('a' - 'A'));
-        S = std::string_view(Upper, S.size());
+// The stretch in capitals, in the rule's buffer, which grows only.
+std::string_view UpperCopy(TColorRule& Rule, std::string_view S) {
+    const std::int32_t N = static_cast<std::int32_t>(S.size());
+    if (!Rule.UpperText || N > Rule.UpperSize) {
+        Rule.UpperText = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(N) + 1);
+        Rule.UpperSize = N;
     }
+    char* Upper = Rule.UpperText.get();
+    std::memcpy(Upper, S.data(), S.size());
+    Upper[S.size()] = '\0';
+    for (std::size_t i = 0; i < S.size(); ++i)
+        if (Upper[i] >= 'a' && Upper[i] <= 'z')
+            Upper[i] = static_cast<char>(Upper[i] - ('a' - 'A'));
+    return {Upper, S.size()};
+}
 
-    std::size_t k = Pattern.find('*');
-    if (k == NotFound)
+// The keyword from K up to the next single "*" (a doubled one is a "*" of the keyword), into
+// Keyword; returns where that "*" is, or the pattern's size when there is none.
+std::size_t ReadKeyword(std::string_view Pattern, std::size_t K, std::string& Keyword) {
+    Keyword.clear();
+    std::size_t j = K;
+    for (; j < Pattern.size(); ++j) {
+        if (Pattern[j] == '*') {
+            if (j + 1 < Pattern.size() && Pattern[j + 1] == '*')
+                ++j;
+            else
+                break;
+        }
+        Keyword += Pattern[j];
+    }
+    return j;
+}
+
+// "*key*+N" takes palette slot N; anything else the rule's key colour.
+TColor KeywordColor(const TColorRule& Rule, std::string_view Pattern, std::size_t Star) {
+    if (Star + 2 < Pattern.size() && Pattern[Star + 1] == '+') {
+        const unsigned Slot = static_cast<unsigned char>(Pattern[Star + 2]);
+        if (Slot >= 1 && Slot <= KeyPaletteSize)
+            return Rule.KeyPalette[Slot - 1];
+    }
+    return Rule.DefKeyColor;
+}
+
+void RecordKeyword(const TColorRule& Rule, TScan& Scan, std::string_view S,
+                   std::string_view Keyword, TColor Color) {
+    const std::size_t L = Keyword.size();
+    for (std::size_t P = Find(S, 0, Keyword); P != NotFound; P = Find(S, P + L, Keyword)) {
+        if (!Rule.PartWord &&
+            ((P > 0 && IsWordChar(S[P - 1])) || (P + L < S.size() && IsWordChar(S[P + L]))))
+            continue;
+        TKeyDescr& Key = Scan.List.TakeSlot(Scan.Index);
+        Key.KeyZOrder = Rule.ZOrder;
+        Key.KeyStart = Scan.Offset(P);
+        Key.KeyEnd = Scan.Offset(P + L, -1);
+        Key.KeyColor = Color;
+        Key.IsKeyword = 1;
+        Scan.Finish(Key);
+    }
+}
+
+void ScanKeywords(TColorRule& Rule, TScan& Scan) {
+    const std::string_view Pattern(Rule.KeyPattern);
+    if (!UsablePattern(Pattern))
         return;
-    for (++k;;) {
-        // The keyword runs up to the next single "*"; a doubled one is a "*" of the keyword.
-        std::string& Keyword = Rule.KeyBuffer;
-        Keyword.clear();
-        std::size_t j = k;
-        for (; j < Pattern.size(); ++j) {
-            if (Pattern[j] == '*') {
-                if (j + 1 < Pattern.size() && Pattern[j + 1] == '*')
-                    ++j;
-                else
-                    break;
-            }
-            Keyword += Pattern[j];
-        }
-        if (j >= Pattern.size())
+    const std::string_view S = Rule.KeyCase() ? Scan.S : UpperCopy(Rule, Scan.S);
+    std::size_t k = Pattern.find('*');
+    while (k != NotFound) {
+        const std::size_t Star = ReadKeyword(Pattern, k + 1, Rule.KeyBuffer);
+        if (Star >= Pattern.size())
             break;
-
-        TColor Color = Rule.DefKeyColor;
-        if (j + 2 < Pattern.size() && Pattern[j + 1] == '+') {
-            const unsigned Slot = static_cast<unsigned char>(Pattern[j + 2]);
-            if (Slot >= 1 && Slot <= KeyPaletteSize)
-                Color = Rule.KeyPalette[Slot - 1];
-        }
-
-        const std::size_t L = Keyword.size();
-        for (std::size_t P = Find(S, 0, Keyword); P != NotFound; P = Find(S, P + L, Keyword)) {
-            if (!Rule.PartWord &&
-                ((P > 0 && IsWordChar(S[P - 1])) || (P + L < S.size() && IsWordChar(S[P + L]))))
-                continue;
-            TKeyDescr& Key = Scan.List.TakeSlot(Scan.Index);
-            Key.KeyZOrder = Rule.ZOrder;
-            Key.KeyStart = Scan.Offset(P);
-            Key.KeyEnd = Scan.Offset(P + L, -1);
-            Key.KeyColor = Color;
-            Key.IsKeyword = 1;
-            Scan.Finish(Key);
-        }
-
-        const std::size_t Next = Pattern.find('*', j + 1);
-        if (Next == NotFound)
-            break;
-        k = Next + 1;
+        RecordKeyword(Rule, Scan, S, Rule.KeyBuffer, KeywordColor(Rule, Pattern, Star));
+        k = Pattern.find('*', Star + 1);
     }
 }
 
