@@ -166,60 +166,67 @@ void TKeyPainter::Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Backgrou
             continue;
         const TTextPoint P1 = Edit.PosFromChar(R.KeyStart);
         const double Y2 = Edit.CharTop(R.KeyEnd);
-
-        if (Y2 <= P1.Y) {
-            std::string_view Text = TextOf(Edit, R.KeyStart, R.KeyEnd);
-            if (R.IsKeyword == 1 && OnDrawKey) {
-                const std::string Key(Text);
-                const double Width =
-                    Canvas.TextWidth(R.KeyStart, Key.data(), static_cast<std::int32_t>(Key.size()));
-                OnDrawKey(Canvas, Key, TKeyRect{P1.X, P1.Y, P1.X + Width, P1.Y + LineHeight},
-                          Edit.FontColor());
-            } else if (R.KeyZOrder == zoHotSpotMarker) {
-                Canvas.SetBrushColor(R.KeyColor);
-                if (!Text.empty())
-                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
-                                    static_cast<std::int32_t>(Text.size()));
-                Canvas.SetBrushColor(Background);
-            } else if (R.KeyZOrder == zoHotSpotText) {
-                const bool Was = Canvas.Underline();
-                if (HotSpot.Underlined)
-                    Canvas.SetUnderline(true);
-                if (!Text.empty())
-                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
-                                    static_cast<std::int32_t>(Text.size()));
-                if (HotSpot.Underlined)
-                    Canvas.SetUnderline(Was);
-            } else {
-                if (Text.size() > 1 && Text.substr(Text.size() - 2) == "\r\n")
-                    Text.remove_suffix(2);
-                if (!Text.empty())
-                    Canvas.DrawText(P1, R.KeyStart, Text.data(),
-                                    static_cast<std::int32_t>(Text.size()));
-            }
-            continue;
-        }
-
-        // A run over several lines: the rest of its first line, the whole lines between, and
-        // the start of its last line, each at its own line's position.
-        std::int32_t Ln = Edit.LineFromChar(R.KeyStart);
-        std::int32_t S = Edit.LineIndex(Ln);
-        DrawPiece(Edit, Canvas, P1, R.KeyStart, S + Edit.LineLength(S) - 1);
-        for (;;) {
-            ++Ln;
-            S = Edit.LineIndex(Ln);
-            if (S < 0 || S >= FTextLength)
-                break;
-            const TTextPoint P = Edit.PosFromChar(S);
-            if (P.Y >= Y2)
-                break;
-            // Lines above the client area are drawn where they are (the surface clips them)
-            // rather than ending the walk, so the run's visible lines keep their colour.
-            DrawPiece(Edit, Canvas, P, S, S + Edit.LineLength(S) - 1);
-        }
-        if (S >= 0 && S < FTextLength)
-            DrawPiece(Edit, Canvas, Edit.PosFromChar(S), S, R.KeyEnd);
+        if (Y2 <= P1.Y)
+            DrawOnOneLine(Edit, Canvas, R, P1, Background, LineHeight);
+        else
+            DrawOverLines(Edit, Canvas, R, P1, Y2);
     }
+}
+
+void TKeyPainter::DrawOnOneLine(TEditQueries& Edit, TDrawSurface& Canvas, const TKeyDescr& R,
+                                TTextPoint P1, TColor Background, double LineHeight) {
+    std::string_view Text = TextOf(Edit, R.KeyStart, R.KeyEnd);
+    if (R.IsKeyword == 1 && OnDrawKey) {
+        const std::string Key(Text);
+        const double Width =
+            Canvas.TextWidth(R.KeyStart, Key.data(), static_cast<std::int32_t>(Key.size()));
+        OnDrawKey(Canvas, Key, TKeyRect{P1.X, P1.Y, P1.X + Width, P1.Y + LineHeight},
+                  Edit.FontColor());
+        return;
+    }
+    const auto DrawText = [&] {
+        if (!Text.empty())
+            Canvas.DrawText(P1, R.KeyStart, Text.data(), static_cast<std::int32_t>(Text.size()));
+    };
+    if (R.KeyZOrder == zoHotSpotMarker) {
+        Canvas.SetBrushColor(R.KeyColor);
+        DrawText();
+        Canvas.SetBrushColor(Background);
+    } else if (R.KeyZOrder == zoHotSpotText) {
+        const bool Was = Canvas.Underline();
+        if (HotSpot.Underlined)
+            Canvas.SetUnderline(true);
+        DrawText();
+        if (HotSpot.Underlined)
+            Canvas.SetUnderline(Was);
+    } else {
+        if (Text.size() > 1 && Text.substr(Text.size() - 2) == "\r\n")
+            Text.remove_suffix(2);
+        DrawText();
+    }
+}
+
+// The rest of the run's first line, the whole lines between, and the start of its last line,
+// each at its own line's position.
+void TKeyPainter::DrawOverLines(TEditQueries& Edit, TDrawSurface& Canvas, const TKeyDescr& R,
+                                TTextPoint P1, double Y2) {
+    std::int32_t Ln = Edit.LineFromChar(R.KeyStart);
+    std::int32_t S = Edit.LineIndex(Ln);
+    DrawPiece(Edit, Canvas, P1, R.KeyStart, S + Edit.LineLength(S) - 1);
+    for (;;) {
+        ++Ln;
+        S = Edit.LineIndex(Ln);
+        if (S < 0 || S >= FTextLength)
+            break;
+        const TTextPoint P = Edit.PosFromChar(S);
+        if (P.Y >= Y2)
+            break;
+        // Lines above the client area are drawn where they are (the surface clips them)
+        // rather than ending the walk, so the run's visible lines keep their colour.
+        DrawPiece(Edit, Canvas, P, S, S + Edit.LineLength(S) - 1);
+    }
+    if (S >= 0 && S < FTextLength)
+        DrawPiece(Edit, Canvas, Edit.PosFromChar(S), S, R.KeyEnd);
 }
 
 std::int32_t TKeyPainter::FindTabs(std::int32_t Index, const TScanText& Text, TKeyDescrList& List,

@@ -75,6 +75,11 @@ private:
     void Collect(TEditQueries& Edit, std::int32_t S0, std::int32_t L0, TColor Background);
     void ResolveAndMerge();
     void Draw(TEditQueries& Edit, TDrawSurface& Canvas, TColor Background, double LineHeight);
+    // A run that ends on the line it starts on: keywords may be drawn by OnDrawKey.
+    void DrawOnOneLine(TEditQueries& Edit, TDrawSurface& Canvas, const TKeyDescr& R, TTextPoint P1,
+                       TColor Background, double LineHeight);
+    void DrawOverLines(TEditQueries& Edit, TDrawSurface& Canvas, const TKeyDescr& R, TTextPoint P1,
+                       double Y2);
     // Characters First..Last of the text, cut at the NUL that ends the examined text.
     std::string_view TextOf(const TEditQueries& Edit, std::int32_t First, std::int32_t Last);
     void DrawPiece(TEditQueries& Edit, TDrawSurface& Canvas, TTextPoint At, std::int32_t First,
