@@ -33,6 +33,74 @@ template <Utf16Into Into> bool OneByte(char32_t cp) {
     return Into == Utf16Into::Utf8 ? cp < 0x80 : cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF);
 }
 
+// Narrows the units from I while they are one byte each, a step at a time, into O while the
+// block has room.
+template <bool Big, Utf16Into Into>
+[[gnu::always_inline]] inline void NarrowRun(const unsigned char* s, std::size_t n, std::size_t& i,
+                                             char*& o, const char* full) {
+    while (n - i >= AsciiStep && o <= full) {
+        __builtin_prefetch(s + i + PrefetchAhead);
+        if constexpr (Into == Utf16Into::Windows1252) {
+            if (n - i >= 2 * AsciiStep && bytes::NarrowUtf16Latin32(s + i, Big, o)) {
+                o += 32;
+                i += 2 * AsciiStep;
+                continue;
+            }
+        }
+        const unsigned take = Into == Utf16Into::Utf8 ? bytes::NarrowUtf16Ascii16(s + i, Big, o)
+                                                      : bytes::NarrowUtf16Latin16(s + i, Big, o);
+        o += take;
+        i += 2 * take;
+        if (take < 16)
+            return;
+    }
+}
+
+// What a unit from the surrogate range at I makes: a pair's code point, a fault, or a wait
+// for the low half, which comes with the next piece.
+enum class PairResult { Joined, Unpaired, Wait };
+
+template <bool Big>
+[[gnu::always_inline]] inline PairResult JoinPair(const unsigned char* s, std::size_t n,
+                                                  std::size_t i, bool last, char32_t& cp) {
+    if (cp < 0xDC00 && n - i < 4 && !last)
+        return PairResult::Wait;
+    const char32_t low = n - i >= 4 ? UnitAt<Big>(s + i + 2) : 0;
+    if (cp >= 0xDC00 || low < 0xDC00 || low > 0xDFFF)
+        return PairResult::Unpaired;
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    return PairResult::Joined;
+}
+
+// Decodes units one by one up to the next run of one-byte units long enough for a step, or
+// the end, while the block has room. May shorten N to leave a high surrogate for the next
+// piece.
+template <bool Big, Utf16Into Into>
+[[gnu::always_inline]] inline Utf16Fault DecodeUnits(const unsigned char* s, std::size_t& n,
+                                                     bool last, std::size_t& i, char*& o,
+                                                     const char* full) {
+    while (i < n && o <= full) {
+        char32_t cp = UnitAt<Big>(s + i);
+        if (cp == 0)
+            return Utf16Fault::HoldsNul;
+        if (OneByte<Into>(cp) && n - i >= AsciiStep)
+            break;
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            const PairResult pair = JoinPair<Big>(s, n, i, last, cp);
+            if (pair == PairResult::Wait) {
+                n = i;
+                break;
+            }
+            if (pair == PairResult::Unpaired)
+                return Utf16Fault::UnpairedSurrogate;
+            i += 2;
+        }
+        i += 2;
+        o = Into == Utf16Into::Utf8 ? WriteUtf8(o, cp) : WriteAsWin1252(o, cp);
+    }
+    return Utf16Fault::None;
+}
+
 // Decodes the whole units of s[0, n) into Out, all of them when Last, else all but a high
 // surrogate (or odd byte) at the end; returns the bytes taken. Base is s's offset in the text,
 // for the fault's. The byte order and form are fixed per call so the loops carry no test of
@@ -41,13 +109,6 @@ template <bool Big, Utf16Into Into>
 std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t base,
                    std::string& out, Utf16Check& check,
                    const std::function<void(std::size_t)>& consumed) {
-    const auto fail = [&](Utf16Fault fault, std::size_t at) {
-        check.Fault = fault;
-        check.Offset = base + at;
-        out.clear();
-        out.shrink_to_fit();
-        return std::size_t(0);
-    };
     if (!last)
         n &= ~std::size_t(1);
     char block[BlockSize];
@@ -63,43 +124,14 @@ std::size_t Decode(const unsigned char* s, std::size_t n, bool last, std::size_t
                 nextRelease = i + Utf16ReleaseStep;
             }
         }
-        while (n - i >= AsciiStep && o <= full) {
-            __builtin_prefetch(s + i + PrefetchAhead);
-            if constexpr (Into == Utf16Into::Windows1252) {
-                if (n - i >= 2 * AsciiStep && bytes::NarrowUtf16Latin32(s + i, Big, o)) {
-                    o += 32;
-                    i += 2 * AsciiStep;
-                    continue;
-                }
-            }
-            const unsigned take = Into == Utf16Into::Utf8
-                                      ? bytes::NarrowUtf16Ascii16(s + i, Big, o)
-                                      : bytes::NarrowUtf16Latin16(s + i, Big, o);
-            o += take;
-            i += 2 * take;
-            if (take < 16)
-                break;
-        }
-        // Up to the next run of ASCII long enough for a step, or the end.
-        while (i < n && o <= full) {
-            char32_t cp = UnitAt<Big>(s + i);
-            if (cp == 0)
-                return fail(Utf16Fault::HoldsNul, i);
-            if (OneByte<Into>(cp) && n - i >= AsciiStep)
-                break;
-            if (cp >= 0xD800 && cp <= 0xDFFF) {
-                if (cp < 0xDC00 && n - i < 4 && !last) {
-                    n = i; // the low half comes with the next piece
-                    break;
-                }
-                const char32_t low = n - i >= 4 ? UnitAt<Big>(s + i + 2) : 0;
-                if (cp >= 0xDC00 || low < 0xDC00 || low > 0xDFFF)
-                    return fail(Utf16Fault::UnpairedSurrogate, i);
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-            i += 2;
-            o = Into == Utf16Into::Utf8 ? WriteUtf8(o, cp) : WriteAsWin1252(o, cp);
+        NarrowRun<Big, Into>(s, n, i, o, full);
+        if (const Utf16Fault fault = DecodeUnits<Big, Into>(s, n, last, i, o, full);
+            fault != Utf16Fault::None) {
+            check.Fault = fault;
+            check.Offset = base + i;
+            out.clear();
+            out.shrink_to_fit();
+            return 0;
         }
     }
     out.append(block, static_cast<std::size_t>(o - block));
