@@ -22,7 +22,7 @@
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ViewSettings.h"
 #include "app/panes/qt/BusyCursor.h"
-#include "app/panes/qt/PaneBytes.h"
+#include "app/panes/qt/DocumentFile.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
 #include "app/panes/qt/SlicedText.h"
