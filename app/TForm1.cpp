@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/check/qt/CheckList.h"
 #include "app/convert/AsciiSafeSink.h"
@@ -11,7 +12,6 @@
 #include "app/desktop/qt/ClipboardMark.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/DialogWindow.h"
-#include "app/desktop/qt/LinkLabel.h"
 #include "app/desktop/qt/SettingsFile.h"
 #include "app/desktop/qt/WindowPlacement.h"
 #include "app/files/EncodingHint.h"

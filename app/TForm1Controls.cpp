@@ -4,12 +4,12 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
-#include "app/desktop/qt/LinkLabel.h"
 #include "app/layout/ResultPaneRules.h"
 
 #include <QAction>
