@@ -211,15 +211,14 @@ void TForm1::WriteSettings() {
         s.SaveFolder = Page.Folder;
     }
     s.AsciiSafePages = AsciiSafeAction->isChecked();
+    // A run that never showed the live view leaves its keys as they were.
+    QVariantMap viewKeys;
+    if (Live && normal)
+        viewKeys = ViewSettingsKeys({Live->isVisibleTo(this), ViewSplitter->sizes()});
     // A settings file that cannot be written must not keep the window from closing.
-    if (!file.Write(s)) {
+    if (!file.Write(s, viewKeys))
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
                                         .arg(Native(FFiles.Settings), file.ErrorString()));
-        return;
-    }
-    // A run that never showed the live view leaves its keys as they were.
-    if (Live && normal && file.Usable())
-        WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 
 void TForm1::FormCreate() {
