@@ -8,7 +8,6 @@
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/convert/MakerAddress.h"
-#include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/layout/ResultPaneRules.h"
 
@@ -41,9 +40,6 @@ QFont DesignFont(const QString& family, int pixels, bool bold = false) {
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
-    PageState none;
-    none.Caption = AppTitle;
-    SetCurrentPage(none);
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     auto* central = new QWidget(this);

@@ -3,6 +3,7 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
+#include "app/page/qt/PageSession.h"
 #include "tests/support/qt/ScriptedDesktop.h"
 
 #include <QApplication>
