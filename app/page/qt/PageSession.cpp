@@ -320,7 +320,7 @@ void PageSession::Copy() {
 }
 
 QString PageSession::SaveThroughDialog() {
-    const QString name = FDesktop->ChooseSaveFile(FWindow, FPage.Folder, FPage.FileName);
+    QString name = FDesktop->ChooseSaveFile(FWindow, FPage.Folder, FPage.FileName);
     if (name.isEmpty() || !WriteResultFile(name))
         return {};
     SetCurrentPage(FPage, Flag::Saved);
