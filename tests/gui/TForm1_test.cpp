@@ -387,6 +387,12 @@ TEST_F(MainWindowTest, CloseQuestionPaths) {
         }
         EXPECT_EQ(Desk->Errors.size(), c.errors);
         EXPECT_EQ(form->output->document()->isModified(), c.modified && !c.written);
+        // Saved on the way out, the page does not move the Save dialog's folder.
+        if (c.closes) {
+            EXPECT_EQ(
+                QSettings(Path("scrivlet.ini"), QSettings::IniFormat).value("dir/save").toString(),
+                QDir::homePath());
+        }
     }
 }
 
