@@ -1,57 +1,35 @@
-// The main window. Handlers keep the names of the commands they carry out; each reads the
-// panes, calls the Qt-free core, and writes the panes back.
+// The main window. Handlers keep the names of the commands they carry out; those of the page
+// hand it to the page session, the others work on the window itself.
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/SourceMemo.h"
+#include "app/LinkLabel.h"
 #include "app/check/qt/CheckList.h"
-#include "app/convert/AsciiSafeSink.h"
-#include "app/convert/MakePage.h"
 #include "app/desktop/qt/AppTitle.h"
-#include "app/desktop/qt/ClipboardMark.h"
 #include "app/desktop/qt/Desktop.h"
-#include "app/desktop/qt/DialogWindow.h"
-#include "app/desktop/qt/LinkLabel.h"
 #include "app/desktop/qt/SettingsFile.h"
 #include "app/desktop/qt/WindowPlacement.h"
-#include "app/files/EncodingHint.h"
-#include "app/files/FileKind.h"
-#include "app/files/NamedEncoding.h"
-#include "app/files/RefusalText.h"
 #include "app/liveview/qt/LiveView.h"
-#include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ViewSettings.h"
-#include "app/panes/qt/BusyCursor.h"
-#include "app/panes/qt/PaneBytes.h"
+#include "app/page/qt/PageSession.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
-#include "app/panes/qt/SlicedText.h"
-#include "app/panes/qt/WholeFile.h"
-#include "app/recovery/qt/RecoveryFile.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
-#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QThread>
-#include <QToolButton>
 #include <QWindow>
 
 namespace scrivlet {
@@ -60,23 +38,6 @@ namespace {
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QString FolderOf(const QString& fileName) {
-    return QFileInfo(fileName).absolutePath();
-}
-
-QString FileCaption(const QString& fileName) {
-    return Native(QCoreApplication::applicationFilePath()) + QLatin1Char(' ') + fileName;
-}
-
-// Progress of a long load or conversion, in a box of the window's own.
-void SetUpProgress(QProgressDialog& progress) {
-    progress.setWindowTitle(AppTitle);
-    MakeDialogWindow(progress);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoReset(false);
 }
 
 QRect PlaceOnScreens(const QRect& stored) {
@@ -100,16 +61,15 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
         FOpenAnyKind = true;
     }
     CreateControls();
+    Session = std::make_unique<PageSession>(this, input, output, FFiles, FDesktop);
+    connect(Session.get(), &PageSession::PageShown, this, &TForm1::EnableResultButtons);
+    connect(Session.get(), &PageSession::SourceLoaded, this, &TForm1::ShowSourceHint);
+    connect(AsciiSafeAction, &QAction::toggled, this,
+            [this](bool on) { Session->AsciiSafePages = on; });
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
-
-QString TForm1::PageFolder() const {
-    if (Page.FileName.isEmpty())
-        return {};
-    return QFileInfo(QDir(Page.Folder).filePath(Page.FileName)).absolutePath();
-}
 
 void TForm1::MakeLiveView() {
     if (Live)
@@ -117,7 +77,7 @@ void TForm1::MakeLiveView() {
     Live = new LiveView(
         output,
         [this] {
-            return LiveView::Page{PaneText(*output->document()), PageFolder()};
+            return LiveView::Page{PaneText(*output->document()), Session->PageFolder()};
         },
         [this](const QUrl& url) { FDesktop->OpenUrl(url); }, ViewSplitter);
     Live->hide();
@@ -146,7 +106,7 @@ void TForm1::CheckPageClick() {
         Findings = new CheckList(output, ViewSplitter);
         ViewSplitter->addWidget(Findings);
     }
-    Findings->Check(BytesFromPane(PaneText(*output->document())), PageFolder());
+    Findings->Check(BytesFromPane(PaneText(*output->document())), Session->PageFolder());
     Findings->show();
     if (ViewSplitter->sizes().constLast() == 0) {
         QList<int> sizes = ViewSplitter->sizes();
@@ -175,10 +135,10 @@ void TForm1::ReadSettings() {
     FDesignedGeometry = s.Geometry;
     move(s.Geometry.topLeft());
     resize(s.Geometry.size());
-    OpenFolder = s.OpenFolder;
-    PageState page = Page;
+    Session->OpenFolder = s.OpenFolder;
+    PageState page = Session->Page();
     page.Folder = s.SaveFolder;
-    SetCurrentPage(page);
+    Session->SetCurrentPage(page);
     AsciiSafeAction->setChecked(s.AsciiSafePages);
 
     const ViewSettings view =
@@ -207,27 +167,24 @@ void TForm1::WriteSettings() {
     } else {
         s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
                                   WindowPositionKnown(QGuiApplication::platformName()));
-        s.OpenFolder = OpenFolder;
-        s.SaveFolder = Page.Folder;
+        s.OpenFolder = Session->OpenFolder;
+        s.SaveFolder = Session->Page().Folder;
     }
     s.AsciiSafePages = AsciiSafeAction->isChecked();
+    // A run that never showed the live view leaves its keys as they were.
+    QVariantMap viewKeys;
+    if (Live && normal)
+        viewKeys = ViewSettingsKeys({Live->isVisibleTo(this), ViewSplitter->sizes()});
     // A settings file that cannot be written must not keep the window from closing.
-    if (!file.Write(s)) {
+    if (!file.Write(s, viewKeys))
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
                                         .arg(Native(FFiles.Settings), file.ErrorString()));
-        return;
-    }
-    // A run that never showed the live view leaves its keys as they were.
-    if (Live && normal && file.Usable())
-        WriteViewSettings(FFiles.Settings, {Live->isVisibleTo(this), ViewSplitter->sizes()});
 }
 
 void TForm1::FormCreate() {
     ReadSettings();
 
     setAcceptDrops(true);
-    FRecovery =
-        std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, output, [this] { return Page; });
     // The recovered page and the command-line file come once the window shows (StartUp): a
     // question needs the window behind it, a large file takes a while, and the user should see
     // the window and the progress meanwhile.
@@ -283,182 +240,33 @@ void TForm1::StartUp() {
     // the one there is.
     if (FFirstPlacement)
         ShowWholeWindow();
-    QStringList damaged;
-    std::optional<RecoveryRecord> left = FRecovery->TakeLeftOver(&damaged);
-    if (left || !damaged.isEmpty() || !FArguments.isEmpty()) {
-        // Let the window reach the screen before the load holds up the event loop; a window
-        // that is never exposed (started minimised) does not hold up the load for long.
-        QElapsedTimer waited;
-        waited.start();
-        while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(5);
-        }
+    Session->StartUp(FArguments.isEmpty() ? std::nullopt : std::optional(FArguments.constFirst()),
+                     FOpenAnyKind, [this] { WaitUntilExposed(); });
+}
+
+void TForm1::WaitUntilExposed() {
+    // A window that is never exposed (started minimised) does not hold up the load for long.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
     }
-    if (!damaged.isEmpty()) {
-        // Hundreds of them make one short message.
-        constexpr qsizetype Named = 3;
-        QString list = damaged.mid(0, Named).join(QStringLiteral(";\n"));
-        if (damaged.size() > Named)
-            list += QStringLiteral(";\nand %1 more, kept the same way").arg(damaged.size() - Named);
-        FDesktop->Warn(this, QStringLiteral("A recovery copy could not be read: %1.").arg(list));
-    }
-    const bool restored = left && OfferRecoveredPage(*left);
-    bool taken = false;
-    if (!FArguments.isEmpty())
-        taken = LoadCommandLineFile(restored);
-    FormActivate(restored && !taken);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm1::FormActivate(bool fileKeptAside) {
-    // The file did not become the page: saying so would be false.
-    if (!FArguments.isEmpty() && !fileKeptAside)
-        FDesktop->Inform(this, FArguments.constFirst() + QStringLiteral(" Open as Web Page."));
-}
-
-FileKind TForm1::CommandLineKind() const {
-    if (FArguments.isEmpty())
-        return FileKind::Other;
-    const FileKind kind = KindOfFileName(FArguments.constFirst().toStdString());
-    // A file the user chose to open with this program is text when it is no page.
-    return kind == FileKind::Other && FOpenAnyKind ? FileKind::Text : kind;
-}
-
-bool TForm1::LoadCommandLineFile(bool pageRestored) {
-    const QString arg = FArguments.constFirst();
-    const FileKind kind = CommandLineKind();
-    if (pageRestored && kind == FileKind::Text) {
-        // The restored page stays; the text waits in the source pane for Make Web Page.
-        if (LoadFileInto(arg, input))
-            OpenFolder = FolderOf(arg);
-        return false;
-    }
-    if (pageRestored && kind == FileKind::Page) {
-        if (!FDesktop->Ask(
-                this, QStringLiteral("Open %1 in place of the restored page?").arg(Native(arg))))
-            return false;
-        // The restored page's copy stays for the next start.
-        FRecovery->LeaveForLater();
-    }
-    PageState page;
-    switch (kind) {
-    case FileKind::Text: {
-        if (!LoadFileInto(arg, input))
-            return false;
-        // The page only reflects the file, which can be converted again: the recovery copy
-        // waits for the first edit instead of copying the page at once.
-        const QSignalBlocker quiet(output);
-        Button1Click();
-        page = Page;
-        page.Caption = FileCaption(arg);
-        page.Folder = FolderOf(arg);
-        SetCurrentPage(page);
-        break;
-    }
-    case FileKind::Page:
-        if (!LoadFileInto(arg, output))
-            return false;
-        page = Page;
-        page.Caption = FileCaption(arg);
-        page.Folder = FolderOf(arg);
-        page.FileName = QFileInfo(arg).fileName();
-        SetCurrentPage(page);
-        EnableResultButtons();
-        break;
-    case FileKind::Other:
-        return false;
-    }
-    return true;
-}
-
-bool TForm1::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
-                          const QString& encodingName) {
-    const auto fail = [&](const QString& reason) {
-        FDesktop->ReportError(this,
-                              QStringLiteral("Cannot open %1:\n%2.").arg(Native(fileName), reason));
-        return false;
-    };
-    const QFileInfo info(fileName);
-    // A file refused for its size is refused at once, without the busy pointer.
-    const BusyCursor busy(info.size() > MaxFileSize ? 0 : info.size());
-    // The pane is touched only once everything is in.
-    QProgressDialog progress(QStringLiteral("Loading %1").arg(info.fileName()),
-                             QStringLiteral("Cancel"), 0, 1000, this);
-    SetUpProgress(progress);
-    const WholeFile read = ReadWholeFile(fileName, [&](int permille) {
-        progress.setValue(permille);
-        return !progress.wasCanceled();
-    });
-    progress.close();
-    if (read.CalledOff)
-        return false;
-    if (!read.Ok())
-        return fail(read.ErrorString);
-    const QByteArray& bytes = read.Bytes;
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    TextEncoding encoding = TextEncoding::Windows1252;
-    QString text;
-    if (!encodingName.isEmpty()) {
-        // Read as UTF-8 once it is out of the named code page.
-        const NamedDecoding decoded = DecodeNamedEncoding(view, encodingName.toStdString());
-        if (!decoded.Ok())
-            return fail(QStringLiteral("It is ") + QString::fromStdString(decoded.Error));
-        text = PaneFromFileBytes(QByteArray::fromStdString(decoded.Utf8));
-        encoding = TextEncoding::Utf8;
-    } else {
-        // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL
-        // bytes are not.
-        const CheckedFileBytes checked = CheckFileBytes(view);
-        if (checked.Refusal != FileBytesRefusal::None) {
-            const QString reason = QString::fromStdString(RefusalText(checked));
-            return fail(QStringLiteral("It is ") + reason);
-        }
-        text = PaneFromFileBytes(bytes, checked, &encoding);
-    }
-    if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
-        return false;
-    pane->document()->setModified(false);
-    if (pane == output) {
-        PageState page = Page;
-        page.Encoding = encoding;
-        SetCurrentPage(page);
-    } else {
-        SourceFileName = fileName;
-        SourceEncodingName = encodingName;
-        ReopenEncodingAction->setEnabled(true);
-        ShowEncodingHint(encodingName.isEmpty() ? bytes : QByteArray(), encoding);
-    }
-    return true;
-}
-
-void TForm1::ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding) {
-    const EncodingHint hint = encoding == TextEncoding::Windows1252
-                                  ? HintForWindows1252(std::string_view(
-                                        bytes.constData(), static_cast<std::size_t>(bytes.size())))
-                                  : scrivlet::EncodingHint{};
-    FHintedEncoding = QString::fromStdString(hint.Encoding);
-    if (hint.Encoding.empty()) {
+void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
+    ReopenEncodingAction->setEnabled(true);
+    if (encoding.isEmpty()) {
         HintLine->hide();
         return;
     }
     HintLine->setText(
         QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
                        "Encoding\u2026 (%3) reads it as %4.")
-            .arg(QFileInfo(SourceFileName).fileName(), QString::fromStdString(hint.Reason),
-                 ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText),
-                 FHintedEncoding));
+            .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
+                 ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
     HintLine->show();
-}
-
-bool TForm1::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label) {
-    const BusyCursor busy(text.size());
-    QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 1000, this);
-    SetUpProgress(progress);
-    return SetPaneText(*pane, text, [&](int permille) {
-        progress.setValue(permille);
-        return !progress.wasCanceled();
-    });
 }
 
 void TForm1::EnableResultButtons() {
@@ -468,113 +276,27 @@ void TForm1::EnableResultButtons() {
 }
 
 void TForm1::OpenFClick() {
-    const QString name = FDesktop->ChooseOpenFile(this, OpenFolder);
-    if (name.isEmpty())
-        return;
-    if (!LoadFileInto(name, input))
-        return;
-    OpenFolder = FolderOf(name);
-    PageState page = Page;
-    page.Caption = FileCaption(name);
-    SetCurrentPage(page);
+    Session->OpenFile();
 }
 
 void TForm1::Button1Click() {
-    // The raw text: its paragraph separators count as CR LF like the pane's other breaks.
-    std::string sourceBytes = BytesFromPane(input->document()->toRawText());
-    const BusyCursor busy(static_cast<qsizetype>(sourceBytes.size()));
-    if (sourceBytes.empty()) {
-        // "No Text to Convert" goes below what the result pane already holds.
-        PaneLines source;
-        PaneLines result(BytesFromPane(PaneText(*output->document())));
-        MakeWebPage(source, result);
-        if (!SetPaneWithProgress(output, PaneFromBytes(result.Text()),
-                                 QStringLiteral("Converting")))
-            return;
-        output->document()->setModified(true);
-        return;
-    }
-    // The page goes straight from the translation into the pane's text, never held as bytes.
-    PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
-    if (AsciiSafeAction->isChecked()) {
-        AsciiSafeSink ascii(page);
-        WriteWebPage(sourceBytes, ascii);
-    } else {
-        WriteWebPage(sourceBytes, page);
-    }
-    // Called off while the page was being shown: neither pane has changed.
-    if (!SetPaneWithProgress(output, page.Take(), QStringLiteral("Converting")))
-        return;
-    if (sourceBytes.starts_with("\r\n")) {
-        // An empty first line gets the promotional line, in the source pane too.
-        QTextCursor c(input->document()->firstBlock());
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.insertText(PaneFromBytes(PromotionalLine()));
-    }
-    output->document()->setModified(true);
-    PageState converted = Page;
-    converted.Encoding = TextEncoding::Windows1252;
-    SetCurrentPage(converted);
-    EnableResultButtons();
+    Session->Convert();
 }
 
 void TForm1::ReopenWithEncoding() {
-    if (SourceFileName.isEmpty())
-        return;
-    // Offered first: the code page the file was read in, else the one the hint names.
-    QString current = SourceEncodingName;
-    if (current.isEmpty())
-        current = FHintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : FHintedEncoding;
-    const QString name = FDesktop->ChooseEncoding(this, current);
-    if (!name.isEmpty())
-        LoadFileInto(SourceFileName, input, name);
+    Session->ReopenWithEncoding();
 }
 
 void TForm1::bCopyClick() {
-    output->selectAll();
-    auto* data = new QMimeData;
-    data->setText(PaneTextLf(*output->document()));
-    MarkAsOurs(*data);
-    QApplication::clipboard()->setMimeData(data);
-}
-
-void TForm1::SaveClose() {
-    output->document()->setModified(false);
+    Session->Copy();
 }
 
 void TForm1::SaveBClick() {
-    const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
-    // Called off, or not written: the page is as unsaved as before, and its copy stays.
-    if (name.isEmpty() || !WriteResultFile(name))
-        return;
-    SaveClose();
-    PageState page = Page;
-    page.Folder = FolderOf(name);
-    page.FileName = name;
-    page.Caption = FileCaption(name);
-    SetCurrentPage(page);
+    Session->Save();
 }
 
 void TForm1::PreviewClick() {
-    // The copy shows the page as saved: its relative names resolve from its own folder.
-    const QString place = PreviewCopyPlace(FFiles.PreviewPage);
-    const QString folderError = MakeFolderFor(place);
-    if (!folderError.isEmpty()) {
-        FDesktop->ReportError(
-            this, QStringLiteral("Cannot save %1:\n%2.").arg(Native(place), folderError));
-        return;
-    }
-    // The page goes into a file of its own, never through a link someone put in its place.
-    if (QFileInfo(place).isSymLink())
-        QFile::remove(place);
-    if (!WriteTextFile(place, WithBase(PaneText(*output->document()), PageFolder(), place)))
-        return;
-    if (FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
-        return;
-    QString text = QStringLiteral("Browser not Found.\nPreview Impossible.");
-    if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
-        text += QStringLiteral("\n\n") + missing;
-    FDesktop->Warn(this, text);
+    Session->Preview();
 }
 
 void TForm1::Label1Click() {
@@ -600,56 +322,12 @@ void TForm1::HelpRequested() {
     }
 }
 
-namespace {
-
-// Tells why a file was not written, with its name; true when it was written.
-bool Written(Desktop& desktop, QWidget* parent, const QString& fileName, const QString& reason) {
-    if (reason.isEmpty())
-        return true;
-    desktop.ReportError(parent,
-                        QStringLiteral("Cannot save %1:\n%2.").arg(Native(fileName), reason));
-    return false;
-}
-
-} // namespace
-
 bool TForm1::WriteResultFile(const QString& fileName) {
-    // Straight from the document, in one pass: a large page is never copied whole.
-    return Written(*FDesktop, this, fileName,
-                   WriteDocumentFile(fileName, *output->document(), Page.Encoding));
-}
-
-bool TForm1::WriteTextFile(const QString& fileName, const QString& text) {
-    return Written(*FDesktop, this, fileName,
-                   WriteWholeFile(fileName, FileBytesFromPane(text, Page.Encoding)));
-}
-
-void TForm1::SetCurrentPage(const PageState& page) {
-    Page = page;
-    setWindowTitle(Page.Caption);
+    return Session->WriteResultFile(fileName);
 }
 
 void TForm1::WMDropFiles(const QString& fileName) {
-    if (fileName.isEmpty())
-        return;
-    switch (KindOfFileName(fileName.toStdString())) {
-    case FileKind::Text:
-        if (!LoadFileInto(fileName, input))
-            return;
-        break;
-    case FileKind::Page:
-        if (!LoadFileInto(fileName, output))
-            return;
-        EnableResultButtons();
-        break;
-    case FileKind::Other:
-        return;
-    }
-    PageState page = Page;
-    page.Caption = FileCaption(fileName);
-    page.Folder = FolderOf(fileName);
-    page.FileName = fileName;
-    SetCurrentPage(page);
+    Session->Drop(fileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -666,51 +344,13 @@ void TForm1::dropEvent(QDropEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    if (output->document()->isModified() &&
-        FDesktop->Ask(this, QStringLiteral("Save, then Exit?"))) {
-        const QString name = FDesktop->ChooseSaveFile(this, Page.Folder, Page.FileName);
-        // Called off or not written: the page would be lost, so the window stays.
-        if (name.isEmpty() || !WriteResultFile(name)) {
-            e->ignore();
-            return;
-        }
-        SaveClose();
+    if (!Session->MaybeSave()) {
+        e->ignore();
+        return;
     }
-
-    if (QFileInfo::exists(FFiles.PreviewPage))
-        QFile::remove(FFiles.PreviewPage);
-    RemovePreviewCopy(PreviewCopyPlace(FFiles.PreviewPage));
-
+    Session->Closed();
     WriteSettings();
-
-    // Another program's clipboard content is the user's data; only ours is removed.
-    QClipboard* clipboard = QApplication::clipboard();
-    if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
-        clipboard->clear();
-    FRecovery->Discard();
     e->accept();
-}
-
-bool TForm1::OfferRecoveredPage(const RecoveryRecord& left) {
-    const QString when = QLocale::system().toString(left.Time.toLocalTime(), QLocale::ShortFormat);
-    if (!FDesktop->Ask(this, QStringLiteral("Restore the unsaved page from %1?").arg(when))) {
-        FRecovery->Discard();
-        return false;
-    }
-    if (!SetPaneWithProgress(output, left.PaneText(),
-                             QStringLiteral("Restoring the unsaved page"))) {
-        FRecovery->LeaveForLater();
-        return false;
-    }
-    PageState page = left.State;
-    if (page.Folder.isEmpty())
-        page.Folder = Page.Folder;
-    if (page.Caption.isEmpty())
-        page.Caption = Page.Caption;
-    SetCurrentPage(page);
-    output->document()->setModified(true);
-    EnableResultButtons();
-    return true;
 }
 
 } // namespace scrivlet

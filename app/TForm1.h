@@ -2,8 +2,6 @@
 #pragma once
 
 #include "app/desktop/qt/AppFiles.h"
-#include "app/files/FileKind.h"
-#include "app/panes/qt/PageState.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -11,7 +9,6 @@
 
 class QAction;
 class QFrame;
-class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -24,8 +21,7 @@ namespace scrivlet {
 class CheckList;
 class Desktop;
 class LiveView;
-class RecoveryFile;
-struct RecoveryRecord;
+class PageSession;
 class TColorMemo;
 
 class TForm1 : public QMainWindow {
@@ -63,7 +59,10 @@ public:
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     QLabel* HintLine = nullptr;
 
-    // Command handlers.
+    // The page and the source text, and the flows that bring them in and take them out.
+    std::unique_ptr<PageSession> Session;
+
+    // Command handlers; those of the page hand it to the session.
     void OpenFClick();
     void Button1Click();
     void bCopyClick();
@@ -74,31 +73,13 @@ public:
     void LiveViewToggle(bool shown);
     void CheckPageClick();
     void PrintRenderedClick(bool toPdf);
-
-    // The folder of the page in the result pane, where it was loaded from or is to be saved;
-    // empty when it has none.
-    QString PageFolder() const;
     // Reads the source pane's file again in a code page the user picks.
     void ReopenWithEncoding();
-
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
-
     // Writes the result pane, in the encoding its page came in, to the file. False (with the
     // message shown) when it cannot be written; an existing file then keeps its content.
     bool WriteResultFile(const QString& fileName);
-    void SaveClose();
-    // Writes Text as WriteResultFile writes the pane.
-    bool WriteTextFile(const QString& fileName, const QString& text);
-
-    // The Open dialog's preset.
-    QString OpenFolder;
-    // The page in the result pane; SetCurrentPage changes it.
-    PageState Page;
-    // The file the source pane was last loaded from, and the code page named for it (empty:
-    // read by the load rule).
-    QString SourceFileName;
-    QString SourceEncodingName;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,34 +96,15 @@ private:
     // The window's place and the dialogs' folders, kept between runs.
     void ReadSettings();
     void WriteSettings();
-    // `fileKeptAside`: the command-line file did not become the page (a restored page stayed).
-    void FormActivate(bool fileKeptAside = false);
     // A first start's window, frame included, brought within the available area of its screen.
     void ShowWholeWindow();
-    // After the window first shows: the command-line file, then the activation message.
+    // After the window first shows: the recovered page and the command-line file.
     void StartUp();
-    // Puts a file's text into a pane; false (with the message shown, nothing changed) when
-    // it cannot be read or is no text.
-    // EncodingName, when not empty, is the code page to read it in instead of the load rule.
-    bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
-                      const QString& encodingName = {});
-    void ShowEncodingHint(const QByteArray& bytes, TextEncoding encoding);
+    // Lets the window reach the screen before a load or a question holds up the event loop.
+    void WaitUntilExposed();
+    void ShowSourceHint(const QString& reason, const QString& encoding);
     void EnableResultButtons();
-    // The one place the current page changes: the caption shows it; the Save dialog and the
-    // recovery copy take it from here.
-    void SetCurrentPage(const PageState& page);
-    // Replaces a pane's text; a large text shows progress and can be called off, leaving the
-    // pane as it was (false).
-    bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
-    // True when the file became the page. After a restored page, a text goes into the source
-    // pane unconverted and a page replaces it only when the user says so.
-    bool LoadCommandLineFile(bool pageRestored);
-    // The pane the command-line file goes into; Other for none.
-    FileKind CommandLineKind() const;
-    // Offers back the page of a window that did not end normally; true when it was taken.
-    bool OfferRecoveredPage(const RecoveryRecord& left);
 
-    QString FHintedEncoding; // what the hint about the source file names, if anything
     AppFiles FFiles;
     QStringList FArguments;
     bool FOpenAnyKind = false; // handed over by the desktop entry
@@ -152,7 +114,6 @@ private:
     bool FFirstPlacement = false; // no stored place: the window shows whole
     QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position
     QRect FDesignedGeometry;
-    std::unique_ptr<RecoveryFile> FRecovery; // last: ends before the panes
 };
 
 } // namespace scrivlet

@@ -4,12 +4,11 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/convert/MakerAddress.h"
-#include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
-#include "app/desktop/qt/LinkLabel.h"
 #include "app/layout/ResultPaneRules.h"
 
 #include <QAction>
@@ -41,9 +40,6 @@ QFont DesignFont(const QString& family, int pixels, bool bold = false) {
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
-    PageState none;
-    none.Caption = AppTitle;
-    SetCurrentPage(none);
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     auto* central = new QWidget(this);

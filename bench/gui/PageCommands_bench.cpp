@@ -5,6 +5,7 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/page/qt/PageSession.h"
 #include "app/panes/qt/PaneCodec.h"
 
 #include <QApplication>
@@ -132,11 +133,17 @@ void BM_CopyResult(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyResult)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+void SetEncoding(TForm1& form, TextEncoding encoding) {
+    PageState page = form.Session->Page();
+    page.Encoding = encoding;
+    form.Session->SetCurrentPage(page);
+}
+
 void SaveResult(benchmark::State& state, TextEncoding encoding) {
     Windows& w = Windows::Get();
     const QString target = w.dir.filePath(QStringLiteral("saved.htm"));
     for (auto& form : w.form)
-        form->Page.Encoding = encoding;
+        SetEncoding(*form, encoding);
     Paired(
         state, [&](TForm1& form, std::size_t) { form.WriteResultFile(target); },
         [&](TForm1& form) {
@@ -147,7 +154,7 @@ void SaveResult(benchmark::State& state, TextEncoding encoding) {
             f.commit();
         });
     for (auto& form : w.form)
-        form->Page.Encoding = TextEncoding::Windows1252;
+        SetEncoding(*form, TextEncoding::Windows1252);
 }
 
 void BM_SaveResult1252(benchmark::State& state) {

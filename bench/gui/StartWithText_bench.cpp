@@ -5,7 +5,7 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/panes/qt/PaneCodec.h"
-#include "bench/gui/QuietDesktop.h"
+#include "tests/support/qt/ScriptedDesktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -72,7 +72,7 @@ double StartWindow(Start& start) {
         form = std::make_unique<TForm1>(
             AppFiles{start.dir.filePath("scrivlet.ini"), start.dir.filePath("temp.html"),
                      start.dir.filePath("help.html"), start.dir.filePath("recovery")},
-            QStringList{start.path}, std::make_shared<bench::QuietDesktop>());
+            QStringList{start.path}, std::make_shared<scrivlet::testing::ScriptedDesktop>());
         form->resize(800, 600);
         form->show();
         RunUntilIdle([&] { return !form->output->document()->isEmpty(); });

@@ -5,7 +5,7 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/panes/qt/PaneCodec.h"
-#include "bench/gui/QuietDesktop.h"
+#include "tests/support/qt/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -73,7 +73,7 @@ void BM_WrappedKeystrokeOverPlain(benchmark::State& state) {
     TForm1 form{AppFiles{dir.filePath("scrivlet.ini"), dir.filePath("temp.html"),
                          dir.filePath("help.html")},
                 {path},
-                std::make_shared<bench::QuietDesktop>()};
+                std::make_shared<scrivlet::testing::ScriptedDesktop>()};
     form.show();
     while (form.output->document()->isEmpty())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);

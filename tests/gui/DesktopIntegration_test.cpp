@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, FileHandedOverByTheDesktopEntryLoadsWhateverItsName) {
         if (c.source == nullptr) {
             EXPECT_EQ(form->input->toPlainText(), "");
             EXPECT_EQ(form->output->toPlainText(), "<html>\n</html>\n");
-            EXPECT_EQ(form->Page.FileName, c.file);
+            EXPECT_EQ(form->Session->Page().FileName, c.file);
             continue;
         }
         EXPECT_EQ(form->input->toPlainText(), QString::fromUtf8(c.source));

@@ -50,13 +50,13 @@ TEST_F(MainWindowTest, OpenFileLoadsSourceAndMovesOpenFolder) {
     WriteBytes("noext", "line one\nline two\r");
     Desk->OpenAnswers.push_back(Path("noext"));
     auto form = MakeWindow();
-    const QString saveFolderBefore = form->Page.Folder;
+    const QString saveFolderBefore = form->Session->Page().Folder;
     form->OpenFClick();
     EXPECT_EQ(form->input->toPlainText(), "line one\nline two\n");
-    EXPECT_EQ(form->OpenFolder, Scratch.path());
+    EXPECT_EQ(form->Session->OpenFolder, Scratch.path());
     EXPECT_EQ(form->windowTitle(), Caption(Path("noext")));
-    EXPECT_EQ(form->Page.Folder, saveFolderBefore);
-    EXPECT_EQ(form->Page.FileName, "");
+    EXPECT_EQ(form->Session->Page().Folder, saveFolderBefore);
+    EXPECT_EQ(form->Session->Page().FileName, "");
     EXPECT_EQ(Desk->LastOpenFolder, QDir::homePath());
 
     form->OpenFClick(); // cancelled: nothing changes
@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
     Drop(*form, {Path("a.TXT"), Path("b.shtml")});
     EXPECT_EQ(form->input->toPlainText(), "dropped text");
     EXPECT_EQ(form->output->toPlainText(), "");
-    EXPECT_EQ(form->Page.FileName, Path("a.TXT"));
-    EXPECT_EQ(form->Page.Folder, Scratch.path());
+    EXPECT_EQ(form->Session->Page().FileName, Path("a.TXT"));
+    EXPECT_EQ(form->Session->Page().Folder, Scratch.path());
     EXPECT_FALSE(form->SaveB->isEnabled());
 
     form->output->setPlainText("edited");
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, DropChoosesThePaneByExtension) {
     EXPECT_FALSE(form->output->document()->isModified());
     EXPECT_TRUE(form->bCopy->isEnabled() && form->SaveB->isEnabled() && form->Preview->isEnabled());
     EXPECT_EQ(form->windowTitle(), Caption(Path("b.shtml")));
-    EXPECT_EQ(form->Page.FileName, Path("b.shtml"));
+    EXPECT_EQ(form->Session->Page().FileName, Path("b.shtml"));
 }
 
 TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
@@ -95,8 +95,8 @@ TEST_F(MainWindowTest, CommandLineTextIsConvertedAtOnce) {
     Start(*form);
     EXPECT_EQ(BytesFromPane(form->output->toPlainText()), WebPageFor("Notes\r\nbody."));
     EXPECT_EQ(form->windowTitle(), Caption(Path("notes.txt")));
-    EXPECT_EQ(form->Page.Folder, Scratch.path());
-    EXPECT_EQ(form->Page.FileName, "");
+    EXPECT_EQ(form->Session->Page().Folder, Scratch.path());
+    EXPECT_EQ(form->Session->Page().FileName, "");
     EXPECT_TRUE(form->SaveB->isEnabled());
 
     EXPECT_EQ(Desk->Informed, QStringList{Path("notes.txt") + " Open as Web Page."});
@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, CommandLinePageAndOtherKinds) {
     Start(*page);
     EXPECT_EQ(page->output->toPlainText(), "<html>\n</html>\n");
     EXPECT_FALSE(page->output->document()->isModified());
-    EXPECT_EQ(page->Page.FileName, "page.htm");
-    EXPECT_EQ(page->Page.Folder, Scratch.path());
+    EXPECT_EQ(page->Session->Page().FileName, "page.htm");
+    EXPECT_EQ(page->Session->Page().Folder, Scratch.path());
     EXPECT_TRUE(page->Preview->isEnabled());
 
     auto other = MakeWindow({"picture.png"});
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, UnreadableFilesChangeNothing) {
         EXPECT_TRUE(Desk->Errors.front().contains(c.reason)) << Desk->Errors.front().toStdString();
         EXPECT_EQ(form->input->toPlainText(), "keep me");
         EXPECT_EQ(form->windowTitle(), caption);
-        EXPECT_EQ(form->Page.FileName, "");
+        EXPECT_EQ(form->Session->Page().FileName, "");
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, FailedWritesLoseNothing) {
     ASSERT_EQ(Desk->Errors.size(), 1);
     EXPECT_TRUE(Desk->Errors.front().contains(Path("blocker/page.htm")));
     EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_EQ(form->Page.Folder, QDir::homePath());
+    EXPECT_EQ(form->Session->Page().Folder, QDir::homePath());
     form->PreviewClick();
     EXPECT_EQ(Desk->Errors.size(), 2);
     EXPECT_TRUE(Desk->Opened.isEmpty());

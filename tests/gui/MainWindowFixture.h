@@ -3,71 +3,18 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
-#include "app/desktop/qt/Desktop.h"
+#include "app/page/qt/PageSession.h"
+#include "tests/support/qt/ScriptedDesktop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace scrivlet::testing {
-
-class ScriptedDesktop : public Desktop {
-public:
-    std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers;
-    std::deque<bool> AskAnswers;
-    bool OpenUrlResult = true;
-    QString Missing; // what MissingOpener() answers
-
-    QStringList Asked, Informed, Warned, Errors;
-    QList<bool> AskedOverShownWindow; // for each question: the window was on screen behind it
-    QList<QUrl> Opened;
-    QString LastSaveFolder, LastSaveName, LastOpenFolder, LastEncoding;
-
-    QString ChooseOpenFile(QWidget*, const QString& folder) override {
-        LastOpenFolder = folder;
-        return Take(OpenAnswers);
-    }
-    QString ChooseSaveFile(QWidget*, const QString& folder, const QString& name) override {
-        LastSaveFolder = folder;
-        LastSaveName = name;
-        return Take(SaveAnswers);
-    }
-    QString ChooseEncoding(QWidget*, const QString& current) override {
-        LastEncoding = current;
-        return Take(EncodingAnswers);
-    }
-    bool Ask(QWidget* parent, const QString& text) override {
-        Asked << text;
-        AskedOverShownWindow << (parent && parent->window()->isVisible());
-        if (AskAnswers.empty())
-            return false;
-        const bool a = AskAnswers.front();
-        AskAnswers.pop_front();
-        return a;
-    }
-    void Inform(QWidget*, const QString& text) override { Informed << text; }
-    void Warn(QWidget*, const QString& text) override { Warned << text; }
-    void ReportError(QWidget*, const QString& text) override { Errors << text; }
-    bool OpenUrl(const QUrl& url) override {
-        Opened << url;
-        return OpenUrlResult;
-    }
-    QString MissingOpener() const override { return Missing; }
-
-private:
-    static QString Take(std::deque<QString>& q) {
-        if (q.empty())
-            return {};
-        QString s = q.front();
-        q.pop_front();
-        return s;
-    }
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:

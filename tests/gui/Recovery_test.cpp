@@ -357,7 +357,7 @@ TEST_F(RecoveryTest, PageOfAWindowThatDidNotEndComesBackOnYesAsItWas) {
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         EXPECT_EQ(copy.permissions() & others, QFile::Permissions());
         EXPECT_TRUE(copy.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
-        const QString saveName = form->Page.FileName;
+        const QString saveName = form->Session->Page().FileName;
         form.reset(); // no close: as if the program had been killed
 
         Desk->AskAnswers = {true};
@@ -369,8 +369,8 @@ TEST_F(RecoveryTest, PageOfAWindowThatDidNotEndComesBackOnYesAsItWas) {
         EXPECT_EQ(again->output->toPlainText(), page);
         EXPECT_TRUE(again->output->document()->isModified());
         EXPECT_TRUE(ResultButtonsEnabled(*again));
-        EXPECT_EQ(again->Page.Encoding, c.encoding);
-        EXPECT_EQ(again->Page.FileName, saveName);
+        EXPECT_EQ(again->Session->Page().Encoding, c.encoding);
+        EXPECT_EQ(again->Session->Page().FileName, saveName);
         EXPECT_EQ(again->windowTitle(), title);
 
         // The taken copy is this window's now: no other start is offered it.

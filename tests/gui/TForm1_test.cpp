@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, FirstStartUsesDefaults) {
     auto form = MakeWindow();
     EXPECT_EQ(form->pos(), QPoint(37, 574));
     EXPECT_EQ(form->size(), QSize(384, 165).expandedTo(form->minimumSizeHint()));
-    EXPECT_EQ(form->OpenFolder, QDir::homePath());
-    EXPECT_EQ(form->Page.Folder, QDir::homePath());
+    EXPECT_EQ(form->Session->OpenFolder, QDir::homePath());
+    EXPECT_EQ(form->Session->Page().Folder, QDir::homePath());
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
@@ -84,8 +84,10 @@ TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
         auto form = MakeWindow();
         form->move(120, 80);
         form->resize(640, 480);
-        form->OpenFolder = Scratch.path() + "/";
-        form->Page.Folder = "/";
+        form->Session->OpenFolder = Scratch.path() + "/";
+        PageState page = form->Session->Page();
+        page.Folder = "/";
+        form->Session->SetCurrentPage(page);
         EXPECT_TRUE(form->close());
     }
     QSettings written(Path("scrivlet.ini"), QSettings::IniFormat);
@@ -97,12 +99,12 @@ TEST_F(MainWindowTest, SettingsRoundTripAndBadValues) {
     auto again = MakeWindow();
     EXPECT_EQ(again->pos(), QPoint(120, 80));
     EXPECT_EQ(again->size(), QSize(640, 480));
-    EXPECT_EQ(again->OpenFolder, Scratch.path());
+    EXPECT_EQ(again->Session->OpenFolder, Scratch.path());
 
     WriteBytes("scrivlet.ini", "[window]\nleft=abc\ntop=12\nwidth=\n[dir]\nopen=c:\\\n");
     auto bad = MakeWindow();
     EXPECT_EQ(bad->pos(), QPoint(37, 12));
-    EXPECT_EQ(bad->OpenFolder, QDir::homePath());
+    EXPECT_EQ(bad->Session->OpenFolder, QDir::homePath());
 
     WriteBytes("scrivlet.ini", QByteArray("\x00\xFF\xFE[[[=\n\x01", 8));
     auto corrupt = MakeWindow();
@@ -385,6 +387,12 @@ TEST_F(MainWindowTest, CloseQuestionPaths) {
         }
         EXPECT_EQ(Desk->Errors.size(), c.errors);
         EXPECT_EQ(form->output->document()->isModified(), c.modified && !c.written);
+        // Saved on the way out, the page does not move the Save dialog's folder.
+        if (c.closes) {
+            EXPECT_EQ(
+                QSettings(Path("scrivlet.ini"), QSettings::IniFormat).value("dir/save").toString(),
+                QDir::homePath());
+        }
     }
 }
 

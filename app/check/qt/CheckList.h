@@ -15,8 +15,8 @@ class CheckList : public QListWidget {
 public:
     explicit CheckList(QPlainTextEdit* pane, QWidget* parent = nullptr);
 
-    // Checks the pane's page (Page: its Windows-1252 bytes; Folder: where it lies, or empty)
-    // and lists what it finds.
+    // Checks the pane's page (Page: its converter bytes, PaneCodec.h; Folder: where it lies,
+    // or empty) and lists what it finds.
     void Check(std::string_view page, const QString& folder);
 
 private:

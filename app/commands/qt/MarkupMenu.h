@@ -20,9 +20,8 @@ class MarkupMenu : public QMenu {
     Q_OBJECT
 public:
     // Attaches itself to output, whose right click then opens it at the mouse position in place
-    // of the standard menu. window owns the find-and-replace dialog and parents the print dialog;
-    // a failed print is reported through desktop.
-    // Warn tells the user of a failure (printing), in a box of the program's.
+    // of the standard menu. Window owns the find-and-replace dialog and parents the print
+    // dialog; Warn tells the user of a failed print, in a box of the program's.
     MarkupMenu(TColorMemo* output, QWidget* window, std::function<void(const QString&)> warn);
     ~MarkupMenu() override;
 

@@ -82,7 +82,7 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     return out;
 }
 
-bool SettingsFile::Write(const WindowSettings& settings) {
+bool SettingsFile::Write(const WindowSettings& settings, const QVariantMap& otherKeys) {
     FError.clear();
     // A FIFO, a folder or a link in its place is left alone: it is not ours to replace.
     if (!IsOwnFileUsable(FPath))
@@ -112,6 +112,8 @@ bool SettingsFile::Write(const WindowSettings& settings) {
                 if (key.startsWith(QStringLiteral("liveview/")))
                     s.setValue(key, old.value(key));
         }
+        for (auto key = otherKeys.cbegin(); key != otherKeys.cend(); ++key)
+            s.setValue(key.key(), key.value());
         s.sync();
         if (s.status() != QSettings::NoError) {
             FError = WhyNotWritable(fresh);

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QVariantMap>
 
 namespace scrivlet {
 
@@ -22,7 +23,9 @@ public:
     // Missing or unreadable values give those of Defaults; nothing is reported.
     WindowSettings Read(const WindowSettings& defaults) const;
     // False when the file cannot be written; ErrorString() then gives the system's reason.
-    bool Write(const WindowSettings& settings);
+    // OtherKeys are the keys of the program's other parts ("liveview/..."), written beside the
+    // window's; those not given keep the values the file holds.
+    bool Write(const WindowSettings& settings, const QVariantMap& otherKeys = {});
     QString ErrorString() const { return FError; }
     // False for a file that is not ours to read or replace: no regular file (a FIFO would
     // block), a link, or one too large to be ours.

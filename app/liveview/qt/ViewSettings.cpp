@@ -22,13 +22,12 @@ ViewSettings ReadViewSettings(const QString& settingsFile) {
     return out;
 }
 
-void WriteViewSettings(const QString& settingsFile, const ViewSettings& settings) {
-    QSettings s(settingsFile, QSettings::IniFormat);
-    s.setValue(QStringLiteral("liveview/shown"), settings.Shown);
+QVariantMap ViewSettingsKeys(const ViewSettings& settings) {
     QStringList sizes;
     for (const int size : settings.Sizes)
         sizes << QString::number(size);
-    s.setValue(QStringLiteral("liveview/sizes"), sizes);
+    return {{QStringLiteral("liveview/shown"), settings.Shown},
+            {QStringLiteral("liveview/sizes"), sizes}};
 }
 
 } // namespace scrivlet

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace scrivlet {
 
@@ -12,6 +13,7 @@ struct ViewSettings {
 };
 
 ViewSettings ReadViewSettings(const QString& settingsFile);
-void WriteViewSettings(const QString& settingsFile, const ViewSettings& settings);
+// The keys to store, for the settings file's one writer (SettingsFile::Write).
+QVariantMap ViewSettingsKeys(const ViewSettings& settings);
 
 } // namespace scrivlet

@@ -1,14 +1,11 @@
-// Pane text to a file's bytes in one pass, into room that is handed on as it fills: a growing
-// buffer, or a file written a piece at a time, so a large page is never held twice over.
+// Pane text to converter or file bytes (the forms: PaneCodec.h) in one pass, into room that is
+// handed on as it fills: a growing buffer, or a file written a piece at a time, so a large page
+// is never held twice over.
 #pragma once
-
-#include "app/files/TextEncoding.h"
 
 #include <QStringView>
 
 #include <cstddef>
-
-class QTextDocument;
 
 namespace scrivlet {
 
@@ -35,10 +32,5 @@ bool EncodeWindows1252(QStringView text, ByteRoom& room);
 // it, except in a document's raw text (documentBreaks), where a U+2029 stands for a CR LF of
 // its own and the CR before it stays. False when Grow failed.
 bool EncodeUtf8(QStringView text, bool documentBreaks, ByteRoom& room);
-
-// The document's text written to fileName as FileBytesFromPane(PaneText(document), encoding)
-// gives it, without building either; the system's reason when it fails, empty when written.
-QString WriteDocumentFile(const QString& fileName, const QTextDocument& document,
-                          TextEncoding encoding);
 
 } // namespace scrivlet

@@ -1,5 +1,10 @@
-// Between the panes' Unicode text and the Windows-1252, CR LF bytes the converter and the
-// files use.
+// Between the three forms a page's text takes; the other headers that handle one of them
+// point here.
+//  - Pane text: Unicode, as the panes hold it (QString); PaneText gives it with CR LF breaks.
+//  - Converter bytes: Windows-1252 with CR LF breaks, a character the code page lacks as
+//    "&#N;"; what the converter, Check Page and the command core read and write.
+//  - File bytes: what a file holds, in the page's TextEncoding (Windows-1252, UTF-8 or UTF-16
+//    with its mark), line breaks as CR LF.
 #pragma once
 
 #include "app/convert/ByteSink.h"

@@ -1,5 +1,6 @@
-// The result pane's text as the command core sees it: CR LF line breaks, so that positions count
-// as the pane's selection does; and views between QString and the core's UTF-16 strings.
+// The result pane's text as the command core sees it (pane text, PaneCodec.h): CR LF line
+// breaks, so that positions count as the pane's selection does; and views between QString and
+// the core's UTF-16 strings.
 #pragma once
 
 #include <QString>

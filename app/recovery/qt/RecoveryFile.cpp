@@ -3,6 +3,7 @@
 #include "app/recovery/qt/RecoveryFile.h"
 
 #include "app/desktop/qt/AppFiles.h"
+#include "app/panes/qt/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QLockFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
@@ -45,33 +45,18 @@ QString WriteRecoveryCopy(const QString& path, const QList<QByteArray>& text,
     qsizetype length = 0;
     for (const QByteArray& piece : text)
         length += piece.size();
-    QSaveFile file(path);
-    // Unbuffered: a write the disk cuts short is then seen by write(); from a buffer it would
-    // surface only in commit()'s flush, which QSaveFile does not check, and the cut copy
-    // would replace the last good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // A write cut short is tried on until it fails, so that the reason is the system's.
-    const auto writeAll = [&file](const QByteArray& bytes) {
-        qint64 written = 0;
-        while (written < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-            if (n <= 0)
+    return WriteWholeFileInPieces(
+        path,
+        [&](const WriteBytes& write) {
+            const QByteArray head = record.Head(length);
+            if (!write(head.constData(), head.size()))
                 return false;
-            written += n;
-        }
-        return true;
-    };
-    bool ok = writeAll(record.Head(length));
-    for (qsizetype i = 0; ok && i < text.size(); ++i)
-        ok = writeAll(text[i]);
-    if (!ok || !file.commit()) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return {};
+            for (const QByteArray& piece : text)
+                if (!write(piece.constData(), piece.size()))
+                    return false;
+            return true;
+        },
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 RecoveryFile::RecoveryFile(QString folder, QPlainTextEdit* pane, std::function<PageState()> state)

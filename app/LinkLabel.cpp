@@ -1,5 +1,5 @@
 // The link label and what a screen reader hears of it and of the application.
-#include "app/desktop/qt/LinkLabel.h"
+#include "app/LinkLabel.h"
 
 #include "ColMemo/qt/QtColor.h"
 

@@ -2,7 +2,7 @@
 // the bytes of the pane's text in its encoding, across the pieces, and a write that fails on
 // the way must leave the old file as it was.
 #include "app/desktop/FileSizeSignal.h"
-#include "app/panes/qt/PaneBytes.h"
+#include "app/panes/qt/DocumentFile.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
 
@@ -39,7 +39,7 @@ QByteArray FileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
-TEST(PaneBytes, DocumentFileHoldsThePaneTextInItsEncoding) {
+TEST(DocumentFile, HoldsThePaneTextInItsEncoding) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("page.htm");
     std::mt19937 rng(21);
@@ -59,7 +59,7 @@ TEST(PaneBytes, DocumentFileHoldsThePaneTextInItsEncoding) {
     }
 }
 
-TEST(PaneBytes, FailedWriteOnTheWayKeepsTheOldFile) {
+TEST(DocumentFile, FailedWriteOnTheWayKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("page.htm");
     {
