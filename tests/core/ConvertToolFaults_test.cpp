@@ -559,7 +559,7 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
              Put(d / "page.htm", text);
              return Launch{{"--out-dir", d.string(), (d / "page.htm").string()}};
          },
-         1, "page.htm would overwrite the file itself", pageIn("page.htm", text)},
+         2, "page.htm would overwrite the file itself", pageIn("page.htm", text)},
     };
 
     // Stopped while writing by any signal that ends it: the temporary page goes, OUT stays.
