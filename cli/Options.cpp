@@ -189,18 +189,26 @@ bool CheckCombination(const Options& o, std::string& error) {
     return false;
 }
 
+// An empty name would quietly mean standard output or the working folder.
+bool NamesGiven(const Options& o, std::string& error) {
+    if (o.HaveOutput && o.Output.empty())
+        error = "-o needs a file name, not an empty one";
+    else if (o.HaveOutDir && o.OutDir.empty())
+        error = "--out-dir needs a folder name, not an empty one";
+    else
+        return true;
+    return false;
+}
+
 // The combinations that make no sense, once every option is read.
 bool Check(const Options& o, std::string& error) {
     const bool readsStandardInput =
         o.Inputs.empty() || std::find(o.Inputs.begin(), o.Inputs.end(), "-") != o.Inputs.end();
     if (o.Check)
         return CheckCombination(o, error);
-    // An empty name would quietly mean standard output or the working folder.
-    if (o.HaveOutput && o.Output.empty())
-        error = "-o needs a file name, not an empty one";
-    else if (o.HaveOutDir && o.OutDir.empty())
-        error = "--out-dir needs a folder name, not an empty one";
-    else if (o.HaveOutput && o.HaveOutDir)
+    if (!NamesGiven(o, error))
+        return false;
+    if (o.HaveOutput && o.HaveOutDir)
         error = "-o and --out-dir cannot be used together";
     else if (o.NoClobber && o.Update)
         error = "-n and -u cannot be used together";

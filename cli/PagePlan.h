@@ -30,6 +30,7 @@ struct TreeRoot {
 
 class PagePlan {
 public:
+    // Keeps a reference to Options, which must outlive the plan.
     explicit PagePlan(const Options& options);
 
     // Each input named on the command line: a folder with -r, else a file.
