@@ -215,6 +215,8 @@ void Watcher::AwaitRoot(int root) {
     awaited.Roots.push_back(root);
     if (FOptions.Verbose)
         Report(source, "removed; watched for until it is there again");
+    // Made again before the watch above it was there: no event will tell.
+    OnRootParent(FAwaited[wd], Split(source).second);
 }
 
 void Watcher::OnRootParent(const RootAwaited& awaited, const std::string& name) {
