@@ -13,6 +13,7 @@
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -31,6 +32,9 @@ std::string FolderOf(const std::string& file) {
 
 // A finding quotes the page, which is Windows-1252: shown as UTF-8, its controls escaped.
 std::string ShownFromPage(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }))
+        return std::string(text);
     std::string utf8;
     utf8.reserve(text.size());
     for (const char c : text)

@@ -2,11 +2,12 @@
 // tags that must pair, link targets, and the title; then the page's 8-bit characters.
 #include "app/check/PageCheck.h"
 
+#include "app/check/WaitingFindings.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <map>
 
@@ -161,7 +162,7 @@ public:
             }
         }
         // Unclosed tags and the 8-bit line come after the scan's findings of their line.
-        std::vector<Finding> last(FPending.begin(), FPending.end());
+        std::vector<Finding> last;
         for (const auto& [name, lines] : FOpen) {
             for (const std::size_t line : lines)
                 last.push_back({line, FindingKind::UnclosedTag, "<" + name + "> is never closed"});
@@ -170,8 +171,14 @@ public:
             last.push_back(std::move(FRawBytes));
         std::stable_sort(last.begin(), last.end(),
                          [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
-        for (const Finding& f : last)
-            FFound(f);
+        auto next = last.begin();
+        for (; !FWaiting.Empty(); FWaiting.Pop()) {
+            for (; next != last.end() && next->Line < FWaiting.Front().Line; ++next)
+                FFound(*next);
+            FFound(FWaiting.Front());
+        }
+        for (; next != last.end(); ++next)
+            FFound(*next);
     }
 
 private:
@@ -222,19 +229,19 @@ private:
     // The scan finds things in line order; only a tag still open (which may turn out never
     // closed) or the 8-bit line can still come before a finding, so it waits for those alone.
     void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
-        FPending.push_back({line, kind, std::move(message), until});
+        FWaiting.Push({line, kind, std::move(message), until});
         std::size_t openFrom = std::string_view::npos;
         for (const auto& [name, lines] : FOpen) {
             if (!lines.empty())
                 openFrom = std::min(openFrom, lines.front());
         }
-        while (!FPending.empty() && FPending.front().Line <= openFrom) {
-            if (FHaveRawBytes && FRawBytes.Line < FPending.front().Line) {
+        while (!FWaiting.Empty() && FWaiting.Front().Line <= openFrom) {
+            if (FHaveRawBytes && FRawBytes.Line < FWaiting.Front().Line) {
                 FFound(FRawBytes);
                 FHaveRawBytes = false;
             }
-            FFound(FPending.front());
-            FPending.pop_front();
+            FFound(FWaiting.Front());
+            FWaiting.Pop();
         }
     }
 
@@ -452,7 +459,7 @@ private:
     mutable std::size_t FLastLine = 0;
     const std::function<void(const Finding&)>& FFound;
     std::map<std::string, std::vector<std::size_t>> FOpen;
-    std::deque<Finding> FPending;
+    WaitingFindings FWaiting;
     Finding FRawBytes;
     bool FHaveRawBytes = false;
     NextOf FNextSemicolon{";"}, FNextComment{"<!--"}, FNextTagEnd{">"};
