@@ -240,15 +240,11 @@ std::string PagePlan::Refusal(const std::string& input, const std::string& page,
     return {};
 }
 
-void PagePlan::Settle(unsigned threads) {
+std::string PagePlan::Settle(unsigned threads) {
     for (const PageJob& job : FJobs)
         FInputPaths.insert(job.Input);
     if (!FOptions.HaveOutDir)
-        return;
-    if (FOptions.Recursive) {
-        if (const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page")); !made.empty())
-            Say(made);
-    }
+        return {};
     // A stat of every input and page is most of the work here; they need no order, so all the
     // threads take them at once. The identities serve this pass alone: once files come and go
     // (watch), an inode may be given to another file.
@@ -267,12 +263,19 @@ void PagePlan::Settle(unsigned threads) {
     });
     Identities ids;
     for (std::size_t i = 0; i < FJobs.size(); ++i) {
+        if (found[i].HaveInput && found[i].HavePage && found[i].Input == found[i].Page)
+            return Shown(DisplayName(FJobs[i].Input)) + ": " + OntoItselfText(FJobs[i].Page);
         if (found[i].HaveInput)
             ids.Inputs.emplace(found[i].Input, FJobs[i].Input);
+    }
+    if (FOptions.Recursive) {
+        if (const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page")); !made.empty())
+            Say(made);
     }
     for (std::size_t i = 0; i < FJobs.size(); ++i)
         FJobs[i].Refusal = Refusal(FJobs[i].Input, FJobs[i].Page, &ids,
                                    found[i].HavePage ? &found[i].Page : nullptr);
+    return {};
 }
 
 // The page's own file is compared with the input's when it is written.

@@ -42,7 +42,8 @@ public:
     void AddFolder(const TreeRoot& root, const std::string& folder);
     // Refuses the inputs whose pages clash, makes the pages' folders, looking at the files on
     // Threads threads. Call once all is added; Claim then decides for each input found later.
-    void Settle(unsigned threads);
+    // Returns the usage error, with nothing made, when a page would be its own input.
+    std::string Settle(unsigned threads);
     // The text files under Root as they are now, with their pages, unclaimed; files of other
     // kinds pass without a word.
     std::vector<PageJob> TextsUnder(const TreeRoot& root);

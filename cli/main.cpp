@@ -37,12 +37,14 @@ int main(int argc, char** argv) {
 
     PagePlan plan(options);
     plan.AddInputs();
-    if (const std::string itself = plan.NamedOntoItself(); !itself.empty()) {
+    const unsigned threads = JobsFor(options, plan.Jobs().size());
+    std::string itself = plan.NamedOntoItself();
+    if (itself.empty())
+        itself = plan.Settle(threads);
+    if (!itself.empty()) {
         Say(itself + " (see scrivlet-convert --help)");
         return 2;
     }
-    const unsigned threads = JobsFor(options, plan.Jobs().size());
-    plan.Settle(threads);
     Tally tally = RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();

@@ -171,16 +171,16 @@ TEST_F(ConvertToolBatch, Tree) {
                          (src / "x.ini").string()),
               std::string::npos)
         << r.err;
-    // A page never lands on an input: the tree converted into itself with pages as inputs.
+    // A page never lands on its input: the tree converted into itself with pages as inputs is
+    // a usage error, and nothing is written.
     Put(src / "same.htm", "I am an input");
     const Finished onto =
         Convert({"-r", "--ext-in", "htm,txt", "--out-dir", src.string(), src.string()});
-    EXPECT_EQ(onto.status, 1);
-    EXPECT_NE(onto.err.find("same.htm: its page " + (src / "same.htm").string() +
-                            " would overwrite the file itself"),
-              std::string::npos)
-        << onto.err;
+    EXPECT_EQ(onto.status, 2);
+    // The first such text in the walk is named (pages of the cases above are texts now too).
+    EXPECT_NE(onto.err.find(".htm would overwrite the file itself"), std::string::npos) << onto.err;
     EXPECT_EQ(Slurp(src / "same.htm"), "I am an input");
+    EXPECT_FALSE(fs::exists(src / "top.htm"));
 }
 
 // -n keeps every page there is; -u remakes a page only when it is older than its text.

@@ -162,7 +162,7 @@ TEST_F(PagePlanTest, TreeWalk) {
     const Options options = Read({"-r", "--out-dir", (src / "out").string(), src.string()});
     PagePlan plan(options);
     plan.AddInputs();
-    plan.Settle(2);
+    EXPECT_EQ(plan.Settle(2), "");
 
     // Relative by name: links must stay as they are named.
     const auto inSrc = [&](const std::string& path) {
@@ -195,7 +195,7 @@ TEST_F(PagePlanTest, PageOwnerGoneFreesThePage) {
     const Options options = Read({"-w", "-r", "--out-dir", out.string(), src.string()});
     PagePlan plan(options);
     plan.AddInputs();
-    plan.Settle(1);
+    EXPECT_EQ(plan.Settle(1), "");
     ASSERT_EQ(plan.Jobs().size(), 1u);
     Put(src / "a.ini", "a again");
     const std::string page = (out / "a.htm").string();
