@@ -165,6 +165,9 @@ void Watcher::Rescan() {
     unsigned converted = 0;
     for (std::size_t r = 0; r < FPlan.Roots().size() && !StopRequested(); ++r) {
         const TreeRoot root = FPlan.Roots()[r];
+        struct stat st {};
+        if (::stat(root.Source.c_str(), &st) != 0)
+            continue; // removed: watched for from above, taken up when it is back
         AddTree(static_cast<int>(r), root.Source);
         for (const PageJob& found : FPlan.TextsUnder(root)) {
             if (StopRequested())
