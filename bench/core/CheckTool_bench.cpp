@@ -1,6 +1,7 @@
 // scrivlet-convert --check end to end on 16 and 100 MB of prose: throughput and the memory
 // high-water mark over the input's size. The machine may be shared, so the counters are the
-// medians of the runs, not their means.
+// medians of the runs, not their means, and the rate over the processor time the tool used is
+// given beside the rate over the wall clock.
 #include "Corpus.h"
 #include "ToolProcess.h"
 
@@ -30,7 +31,7 @@ void BM_CheckTool(benchmark::State& state) {
         state.SkipWithError("cannot write the input");
         return;
     }
-    std::vector<double> rates, peaks;
+    std::vector<double> rates, cpuRates, peaks;
     for (auto _ : state) {
         const scrivlet::bench::ToolProcess run = scrivlet::bench::RunConvertTool(file, "--check");
         // Findings give status 1; anything else is a failure.
@@ -40,11 +41,13 @@ void BM_CheckTool(benchmark::State& state) {
         }
         state.SetIterationTime(run.Seconds);
         rates.push_back(static_cast<double>(bytes) / 1e6 / run.Seconds);
+        cpuRates.push_back(static_cast<double>(bytes) / 1e6 / std::max(run.CpuSeconds, 1e-9));
         peaks.push_back(static_cast<double>(run.PeakKb) * 1024.0);
     }
     std::remove(file.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["median_MB_per_s"] = Median(rates);
+    state.counters["median_MB_per_cpu_s"] = Median(cpuRates);
     state.counters["median_peak_MB"] = Median(peaks) / 1e6;
     state.counters["peak_per_input"] = Median(peaks) / static_cast<double>(bytes);
 }
