@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sched.h>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -34,16 +35,20 @@ public:
     Progress(const std::atomic<unsigned>& done, std::size_t all) {
         if (all < 2 || !::isatty(2))
             return;
-        FShower = std::thread([this, &done, all] {
-            std::unique_lock<std::mutex> held(FLock);
-            if (FEnded.wait_for(held, std::chrono::seconds(1), [this] { return FOver; }))
-                return;
-            do
-                ShowProgress(std::to_string(done.load()) + "/" + std::to_string(all));
-            while (
-                !FEnded.wait_for(held, std::chrono::milliseconds(200), [this] { return FOver; }));
-            ClearProgress();
-        });
+        try {
+            FShower = std::thread([this, &done, all] {
+                std::unique_lock<std::mutex> held(FLock);
+                if (FEnded.wait_for(held, std::chrono::seconds(1), [this] { return FOver; }))
+                    return;
+                do
+                    ShowProgress(std::to_string(done.load()) + "/" + std::to_string(all));
+                while (!FEnded.wait_for(held, std::chrono::milliseconds(200),
+                                        [this] { return FOver; }));
+                ClearProgress();
+            });
+        } catch (const std::system_error&) {
+            // No thread for it: the run goes on without a progress line.
+        }
     }
     ~Progress() {
         if (!FShower.joinable())
@@ -90,7 +95,8 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
             return;
         }
         const std::string* page = job.Page.empty() ? nullptr : &job.Page;
-        switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page)) {
+        switch (ConvertFile(job.Input, page, existing, options.Verbose, options.Page,
+                            job.Named ? InputKind::Any : InputKind::RegularOnly)) {
         case Outcome::Converted:
             ++converted;
             break;
@@ -104,12 +110,16 @@ Tally RunJobs(const std::vector<PageJob>& jobs, const Options& options, unsigned
     };
     {
         const Progress progress(done, jobs.size());
-        ForEachIndex(jobs.size(), threads, [&](std::size_t i) {
+        const unsigned ran = ForEachIndex(jobs.size(), threads, [&](std::size_t i) {
             if (StopRequested())
                 return;
             convert(jobs[i]);
             ++done;
         });
+        if (ran < threads && options.Verbose)
+            Say("the system refused " + std::to_string(threads - ran) + " of " +
+                std::to_string(threads) + " threads: the conversions ran " + std::to_string(ran) +
+                " at once");
     }
     return {converted, kept, failed};
 }

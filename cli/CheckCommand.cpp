@@ -1,15 +1,19 @@
-// Each text is converted as the tool would convert it, and the page is checked; local names
-// in it are looked up beside the text, where the page is meant to go.
+// Each text is converted as the tool would convert it, into memory, and the page is checked;
+// local names in it are looked up beside the text, where the page is meant to go. The text's
+// own bytes are converted, not a copy of them, and findings are printed as they are found.
 #include "cli/CheckCommand.h"
 
 #include "app/check/ConvertedLines.h"
 #include "app/check/PageCheck.h"
 #include "app/convert/MakePage.h"
-#include "app/files/FileBytesCheck.h"
-#include "app/files/PaneTextOfFile.h"
-#include "app/files/RefusalText.h"
-#include "cli/InputFile.h"
+#include "cli/InputText.h"
+#include "cli/Messages.h"
+#include "cli/PageBuffer.h"
+#include "cli/PagePlan.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -26,88 +30,62 @@ std::string FolderOf(const std::string& file) {
     return error ? std::string() : absolute.parent_path().string();
 }
 
-// False, with the reason, when the file cannot be checked.
-bool CheckOne(const std::string& file, bool& found, std::string& error) {
-    InputFile input;
-    if (!(file == "-" ? input.Read(0, error) : input.Open(file, error)))
+// A finding quotes the page, which is Windows-1252: shown as UTF-8, its controls escaped.
+std::string ShownFromPage(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }))
+        return std::string(text);
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char c : text)
+        AppendUtf8(utf8, Win1252ToUnicode(static_cast<unsigned char>(c)));
+    return Shown(utf8);
+}
+
+// False, with the message, when the file cannot be checked.
+bool CheckOne(const PageJob& job, const PageOptions& how, bool& found, std::string& error) {
+    InputText source;
+    source.How = how;
+    if (!OpenInputText(job.Input, job.Named ? InputKind::Any : InputKind::RegularOnly, source,
+                       error))
+        return source.Read.Refusal == NoTextMessage; // no page, so nothing to find in it
+    const ConvertedLines lines(source.Text());
+    PageBuffer page;
+    WritePage(how, source.Text(), source.Read.Encoding, page);
+    if (!Unchanged(source, error))
         return false;
-    CheckedFileBytes checked = CheckFileBytes(input.Bytes());
-    if (checked.Refusal != FileBytesRefusal::None) {
-        error = RefusalText(checked);
-        return false;
-    }
-    std::string bytes = checked.Utf16 ? std::move(checked.Text) : std::string(input.Bytes());
-    if (input.Changed()) {
-        error = InputFile::ChangedText;
-        return false;
-    }
-    input.Release();
-    const std::string source = FileBytesToPaneText(std::move(bytes));
-    if (source.empty())
-        return true;
-    std::string page;
-    StringSink sink(page);
-    WriteWebPage(source, sink);
-    const ConvertedLines lines(source);
-    const std::string name = file == "-" ? "standard input" : file;
-    for (const Finding& f : CheckPage(page, FolderOf(file))) {
-        const auto sourceLine = [&](std::size_t line) { return lines.SourceLine(line); };
+    source.File.Release();
+    source.Read.Storage = std::string();
+    const std::string name = Shown(source.Name);
+    const auto sourceLine = [&](std::size_t line) { return lines.SourceLine(line); };
+    CheckPageInOrder(page.View(), FolderOf(job.Input), [&](const Finding& f) {
         std::printf("%s:%zu: %s\n", name.c_str(), lines.SourceLine(f.Line),
-                    FindingText(f, sourceLine).c_str());
+                    ShownFromPage(FindingText(f, sourceLine)).c_str());
         found = true;
-    }
+    });
     return true;
 }
 
 } // namespace
 
-int CheckFiles(const std::vector<std::string>& files) {
-    bool found = false;
-    for (const std::string& file : files) {
+int RunCheck(const Options& options) {
+    PagePlan plan(options);
+    plan.AddInputs();
+    bool found = plan.Unreadable() > 0;
+    for (const PageJob& job : plan.Jobs()) {
         std::string error;
         try {
-            if (!CheckOne(file, found, error)) {
-                std::fprintf(stderr, "scrivlet-convert: %s: %s\n",
-                             file == "-" ? "standard input" : file.c_str(), error.c_str());
+            if (!CheckOne(job, options.Page, found, error)) {
+                Say(error);
                 found = true;
             }
         } catch (const std::bad_alloc&) {
-            std::fprintf(stderr, "scrivlet-convert: %s: not enough memory to check it\n",
-                         file.c_str());
+            Report(DisplayName(job.Input), "not enough memory to check it");
             found = true;
         }
     }
     std::fflush(stdout);
     return found ? 1 : 0;
-}
-
-int RunCheckIfAsked(int argc, char** argv) {
-    std::vector<std::string> files;
-    bool asked = false, onlyFiles = false;
-    std::string wrong;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-')
-            files.push_back(arg);
-        else if (arg == "--check")
-            asked = true;
-        else if (arg == "--")
-            onlyFiles = true;
-        else if (wrong.empty())
-            wrong = arg;
-    }
-    if (!asked)
-        return -1;
-    const char* problem = nullptr;
-    if (!wrong.empty())
-        problem = "--check takes no other option";
-    else if (files.empty())
-        problem = "--check needs at least one FILE";
-    if (problem) {
-        std::fprintf(stderr, "scrivlet-convert: %s (see scrivlet-convert --help)\n", problem);
-        return 2;
-    }
-    return CheckFiles(files);
 }
 
 } // namespace scrivlet

@@ -1,17 +1,14 @@
 // scrivlet-convert --check: the page check on the pages the tool would make.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/Options.h"
 
 namespace scrivlet {
 
-// Prints "FILE:LINE: message" for each finding, LINE being the line of FILE that caused it.
-// Returns the exit status: 1 when there are findings or a file cannot be checked, else 0.
-int CheckFiles(const std::vector<std::string>& files);
-
-// When "--check" is among the arguments, runs the check on the others and returns the exit
-// status (2 for a command line it cannot take); else -1 and the tool converts as usual.
-int RunCheckIfAsked(int argc, char** argv);
+// Checks each input of the options (the text files of a folder with -r), read as a conversion
+// reads it (--encoding, --ascii-safe). Prints "FILE:LINE: message" for each finding, LINE being
+// the line of FILE that caused it. Returns the exit status: 1 when there are findings or a
+// file cannot be checked, else 0.
+int RunCheck(const Options& options);
 
 } // namespace scrivlet

@@ -2,12 +2,8 @@
 #include "cli/Convert.h"
 
 #include "app/convert/MakePage.h"
-#include "app/convert/TranslateFile.h"
-#include "app/files/FileBytesCheck.h"
-#include "app/files/RefusalText.h"
-#include "app/files/TextEncoding.h"
 #include "cli/AtomicWrite.h"
-#include "cli/InputFile.h"
+#include "cli/InputText.h"
 #include "cli/Messages.h"
 #include "cli/OutputTarget.h"
 #include "cli/PageOptions.h"
@@ -45,83 +41,22 @@ private:
     bool FStopped = false;
 };
 
-// One input: its file, and the text to convert with how it is encoded: the bytes themselves,
-// which the converter decodes as it goes, or text decoded from UTF-16 or a named encoding,
-// held in Storage.
-struct Source {
-    PageOptions How;
-    InputFile File;
-    std::string Storage;
-    std::string_view Text;
-    TextEncoding Encoding{};
-    bool Decoded = false;
-    std::string Name;
-};
-
-// Sets the source's text and encoding. False with the reason when the input is not text or
-// there is nothing to convert.
-bool Prepare(Source& source, std::string& error) {
-    InputFile& input = source.File;
-    const std::string_view bytes = input.Bytes();
-    if (!source.How.Encoding.empty()) {
-        error = DecodeNamedInput(source.How, bytes, source.Storage);
-        if (!error.empty())
-            return false;
-        input.Release();
-        source.Text = source.Storage;
-        source.Encoding = TextEncoding::Utf8;
-        source.Decoded = true;
-        if (source.Text.empty()) {
-            error = NoTextMessage;
-            return false;
-        }
-        return true;
-    }
-    // A mapped UTF-16 file is read in pieces, faster than through the mapping, straight into
-    // the pane text's own form; UTF-16 held in memory goes, as far as it is read, while the
-    // text grows.
-    const bool inPieces = HasUtf16Mark(bytes) && input.Mapped();
-    CheckedFileBytes checked =
-        inPieces ? CheckUtf16InPieces(
-                       bytes.size(), bytes[0] == '\xFE',
-                       [&input](std::size_t at, char* to, std::size_t size) {
-                           return input.ReadAt(at, to, size);
-                       },
-                       Utf16Into::Windows1252)
-                 : CheckFileBytes(bytes, [&input](std::size_t at) { input.ReleaseBefore(at); });
-    if (checked.Refusal != FileBytesRefusal::None) {
-        error = RefusalText(checked);
-        return false;
-    }
-    if (checked.Utf16) {
-        input.Release();
-        source.Storage = std::move(checked.Text);
-        source.Text = source.Storage;
-        source.Decoded = true;
-    } else {
-        source.Text = bytes;
-    }
-    source.Encoding = inPieces ? TextEncoding::Windows1252 : DetectEncoding(source.Text);
-    if (PaneTextIsEmpty(source.Text, source.Encoding)) {
-        error = NoTextMessage;
-        return false;
-    }
-    return true;
+// The page would land on its own input: refused at the moment of writing, whatever links or
+// renames led there since the plan was made.
+bool OntoItself(const InputText& source, const std::string& page, const OutputTarget& target,
+                std::string& error) {
+    const bool itself = target.How == OutputTarget::Way::Descriptor
+                            ? source.File.IsDescriptorFile(target.Fd)
+                            : source.File.IsFile(target.Path);
+    if (itself)
+        error = Shown(source.Name) + ": " + OntoItselfText(page);
+    return itself;
 }
 
-// False, with the message, when the input was cut short or written to while it was
-// converted: what was made of it is then not its page.
-bool Unchanged(const Source& source, std::string& error) {
-    if (!source.File.Changed())
-        return true;
-    error = Shown(source.Name) + ": " + InputFile::ChangedText;
-    return false;
-}
-
-bool WriteDescriptor(int fd, const std::string& name, const Source& source, std::string& error) {
+bool WriteDescriptor(int fd, const std::string& name, const InputText& source, std::string& error) {
     DescriptorSink sink(fd);
     UpToLoss guarded(sink, source.File);
-    WritePage(source.How, source.Text, source.Encoding, guarded);
+    WritePage(source.How, source.Text(), source.Read.Encoding, guarded);
     if (!Unchanged(source, error))
         return false;
     if (!sink.Failed())
@@ -131,13 +66,15 @@ bool WriteDescriptor(int fd, const std::string& name, const Source& source, std:
 }
 
 // The page is written as it is made; only the source is held in memory.
-bool WriteFile(const std::string& path, const Source& source, std::string& error) {
+bool WriteFile(const std::string& path, const InputText& source, std::string& error) {
     OutputTarget target;
     std::string why;
     if (!FindOutputTarget(path, target, why)) {
         error = Shown(path) + ": " + why;
         return false;
     }
+    if (OntoItself(source, path, target, error))
+        return false;
     switch (target.How) {
     case OutputTarget::Way::Descriptor:
         return WriteDescriptor(target.Fd, path, source, error);
@@ -159,7 +96,7 @@ bool WriteFile(const std::string& path, const Source& source, std::string& error
     }
     AtomicFileSink sink(target.Path);
     if (sink.Opened())
-        WritePage(source.How, source.Text, source.Encoding, sink);
+        WritePage(source.How, source.Text(), source.Read.Encoding, sink);
     if (!Unchanged(source, error))
         return false; // the temporary file goes with the sink
     if (sink.Commit(why))
@@ -191,41 +128,24 @@ bool LeftAlone(const std::string& input, const std::string& page, ExistingPage e
 }
 
 bool Convert(const std::string& input, const std::string* page, const PageOptions& how,
-             std::string& error) {
-    Source source;
+             InputKind kind, std::string& error) {
+    InputText source;
     source.How = how;
-    source.Name = DisplayName(input);
-    std::string why;
-    if (!(input == "-" ? source.File.Read(0, why) : source.File.Open(input, why))) {
-        error = Shown(source.Name) + ": " + why;
+    if (!OpenInputText(input, kind, source, error))
         return false;
-    }
-    const bool text = Prepare(source, why);
-    // Zeros read in place of a lost part must not be taken for the file's content.
-    if (!Unchanged(source, error))
-        return false;
-    if (!text) {
-        error = Shown(source.Name) + ": " + why;
-        return false;
-    }
-    // Decoded text is what it is: only a file's own bytes may be another code page.
-    if (!source.Decoded && source.Encoding == TextEncoding::Windows1252) {
-        if (const std::string hint = EncodingHintLine(source.Text); !hint.empty())
-            Report(source.Name, hint);
-    }
     return page ? WriteFile(*page, source, error)
                 : WriteDescriptor(1, "standard output", source, error);
 }
 
 } // namespace
 
-std::string DisplayName(const std::string& input) {
-    return input == "-" ? "standard input" : input;
+std::string OntoItselfText(const std::string& page) {
+    return "its page " + Shown(page) + " would overwrite the file itself";
 }
 
 // Memory running out is a failure of this input, not a crash.
 Outcome ConvertFile(const std::string& input, const std::string* page, ExistingPage existing,
-                    bool verbose, const PageOptions& how) {
+                    bool verbose, const PageOptions& how, InputKind kind) {
     std::string error;
     try {
         if (page && LeftAlone(input, *page, existing, error)) {
@@ -233,7 +153,7 @@ Outcome ConvertFile(const std::string& input, const std::string* page, ExistingP
                 Report(DisplayName(input), error);
             return Outcome::Kept;
         }
-        if (Convert(input, page, how, error))
+        if (Convert(input, page, how, kind, error))
             return Outcome::Converted;
     } catch (const std::bad_alloc&) {
         error = Shown(DisplayName(input)) + ": not enough memory to convert it";

@@ -1,6 +1,7 @@
 // One input to one page, as the tool does it for every input it is given.
 #pragma once
 
+#include "cli/InputText.h"
 #include "cli/PageOptions.h"
 
 #include <string>
@@ -18,11 +19,11 @@ enum class Outcome { Converted, Kept, Failed };
 
 // Converts Input ("-": standard input) into Page (null: standard output). A failure is
 // reported on standard error; with Verbose, so is a page left alone. How: --encoding and
-// --ascii-safe.
+// --ascii-safe. Kind: RegularOnly for a file found in a tree.
 Outcome ConvertFile(const std::string& input, const std::string* page, ExistingPage existing,
-                    bool verbose, const PageOptions& how);
+                    bool verbose, const PageOptions& how, InputKind kind = InputKind::Any);
 
-// "standard input" for "-", else the name itself.
-std::string DisplayName(const std::string& input);
+// Why a page is refused that would land on its own input.
+std::string OntoItselfText(const std::string& page);
 
 } // namespace scrivlet

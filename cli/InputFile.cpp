@@ -120,6 +120,22 @@ std::size_t InputFile::ReadAt(std::size_t offset, char* to, std::size_t size) {
     return got;
 }
 
+bool InputFile::IsFile(const std::string& path) const {
+    struct stat named {};
+    return FFd >= 0 && ::stat(path.c_str(), &named) == 0 && IsStateOf(named);
+}
+
+bool InputFile::IsDescriptorFile(int fd) const {
+    struct stat other {};
+    return FFd >= 0 && ::fstat(fd, &other) == 0 && IsStateOf(other);
+}
+
+bool InputFile::IsStateOf(const struct stat& other) const {
+    struct stat own {};
+    return ::fstat(FFd, &own) == 0 && own.st_dev == other.st_dev && own.st_ino == other.st_ino &&
+           S_ISREG(own.st_mode);
+}
+
 bool InputFile::Changed() const {
     if (!FRegular)
         return false;
@@ -131,11 +147,25 @@ bool InputFile::Changed() const {
     return !(StateOf(now) == FBefore);
 }
 
-bool InputFile::Open(const std::string& path, std::string& error) {
-    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+bool InputFile::Open(const std::string& path, std::string& error, bool regularOnly) {
+    // Opening a FIFO without a writer would wait for one; not blocking, it opens at once.
+    const int opened =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
     if (opened < 0) {
-        error = std::strerror(errno);
+        struct stat link {};
+        error = errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)
+                    ? DanglingLinkText
+                    : std::strerror(errno);
         return false;
+    }
+    if (regularOnly) {
+        struct stat st {};
+        if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(opened);
+            error = NotRegularText;
+            return false;
+        }
+        ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     }
     const bool ok = Read(opened, error);
     FOwnsFd = true;

@@ -24,8 +24,13 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Reads the file at Path. False with the reason in Error (the text after "FILE: ").
-    bool Open(const std::string& path, std::string& error);
+    // Reads the file at Path. False with the reason in Error (the text after "FILE: "). With
+    // RegularOnly, anything but a regular file is refused without waiting on it (a FIFO).
+    bool Open(const std::string& path, std::string& error, bool regularOnly = false);
+
+    static constexpr const char* NotRegularText = "not a regular file, passed over";
+    static constexpr const char* DanglingLinkText =
+        "a dangling symbolic link (the file it points to does not exist)";
     // Reads descriptor Fd from where it stands to its end; the caller keeps it open.
     bool Read(int fd, std::string& error);
 
@@ -40,6 +45,9 @@ public:
     // end. A mapped file is read with pread, so pages read this way are never faulted in; one
     // that gives fewer than it held counts as Changed().
     std::size_t ReadAt(std::size_t offset, char* to, std::size_t size);
+    // True when Path names the file being read, through any link.
+    bool IsFile(const std::string& path) const;
+    bool IsDescriptorFile(int fd) const;
     // True when Bytes() is a mapping of the file, which ReadAt reads faster than it is touched.
     bool Mapped() const { return FMapping != nullptr; }
     // Gives the memory back once the bytes have been copied elsewhere.
@@ -51,6 +59,7 @@ public:
     static constexpr const char* ChangedText = "changed while it was read";
 
 private:
+    bool IsStateOf(const struct stat& other) const;
     bool ReadSmall(std::size_t fileSize, std::string& error);
     bool Map(std::size_t fileSize, std::size_t offset);
     // Exact: Limit is the size the file had, not a cap.

@@ -1,9 +1,11 @@
-// Reading the command line. Each option is one row of the table below: adding one means a
-// field in Options, a row here and a line in Usage.
+// Reading the command line, --check included. Each option is one row of the table below: adding
+// one means a field in Options, a row here, a line in Usage, and its combinations in Check.
+// Values are echoed in messages escaped, as file names are.
 #include "cli/Options.h"
 
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
+#include "cli/Messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +17,7 @@ const char* const Usage =
     "Usage: scrivlet-convert [OPTION]... [FILE | -] [-o OUT]\n"
     "       scrivlet-convert [OPTION]... --out-dir DIR FILE...\n"
     "       scrivlet-convert [OPTION]... -r --out-dir DIR SRC...\n"
-    "       scrivlet-convert --check FILE...\n"
+    "       scrivlet-convert --check [OPTION]... FILE...\n"
     "\n"
     "Converts plain text into a complete HTML page.\n"
     "\n"
@@ -42,7 +44,8 @@ const char* const Usage =
     "                   ASCII and shows the same under any charset\n"
     "  --check          write nothing; print FILE:LINE: message for what in each page\n"
     "                   will not come out as meant (an \"&\" or \"<\" left open, tags never\n"
-    "                   closed, links to missing files); exit status 1 when there is any\n"
+    "                   closed, links to missing files); exit status 1 when there is any.\n"
+    "                   Takes -r (no --out-dir), --ext-in, --encoding and --ascii-safe\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -131,7 +134,7 @@ const OptionRow Table[] = {
     {"", "--ext", true,
      [](Options& o, std::string_view v, std::string& error) {
          if (v != "htm" && v != "html") {
-             error = "--ext takes htm or html, not " + std::string(v);
+             error = "--ext takes htm or html, not " + Shown(v);
              return false;
          }
          o.PageExtension = v;
@@ -141,6 +144,7 @@ const OptionRow Table[] = {
      [](Options& o, auto, auto&) { return SetTrue(&Options::NoClobber, o); }},
     {"-u", "--update", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Update, o); }},
     {"-w", "--watch", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Watch, o); }},
+    {"", "--check", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Check, o); }},
     {"-j", "--jobs", true, ReadJobs},
     {"-v", "--verbose", false,
      [](Options& o, auto, auto&) { return SetTrue(&Options::Verbose, o); }},
@@ -154,7 +158,7 @@ const OptionRow Table[] = {
          o.Page.Encoding = v;
          if (EncodingKnown(o.Page.Encoding))
              return true;
-         error = "unknown encoding " + o.Page.Encoding + " (iconv --list names them)";
+         error = "unknown encoding " + Shown(o.Page.Encoding) + " (iconv --list names them)";
          return false;
      }},
 };
@@ -167,10 +171,43 @@ const OptionRow* Find(std::string_view name) {
     return nullptr;
 }
 
+// --check writes nothing, so it takes none of the options about writing.
+bool CheckCombination(const Options& o, std::string& error) {
+    const char* writing = o.HaveOutput   ? "-o"
+                          : o.HaveOutDir ? "--out-dir"
+                          : o.NoClobber  ? "-n"
+                          : o.Update     ? "-u"
+                          : o.Watch      ? "-w"
+                          : o.Jobs != 0  ? "-j"
+                                         : nullptr;
+    if (writing)
+        error = std::string("--check writes no page and takes no ") + writing;
+    else if (o.Inputs.empty())
+        error = "--check needs at least one FILE";
+    else
+        return true;
+    return false;
+}
+
+// An empty name would quietly mean standard output or the working folder.
+bool NamesGiven(const Options& o, std::string& error) {
+    if (o.HaveOutput && o.Output.empty())
+        error = "-o needs a file name, not an empty one";
+    else if (o.HaveOutDir && o.OutDir.empty())
+        error = "--out-dir needs a folder name, not an empty one";
+    else
+        return true;
+    return false;
+}
+
 // The combinations that make no sense, once every option is read.
 bool Check(const Options& o, std::string& error) {
     const bool readsStandardInput =
         o.Inputs.empty() || std::find(o.Inputs.begin(), o.Inputs.end(), "-") != o.Inputs.end();
+    if (o.Check)
+        return CheckCombination(o, error);
+    if (!NamesGiven(o, error))
+        return false;
     if (o.HaveOutput && o.HaveOutDir)
         error = "-o and --out-dir cannot be used together";
     else if (o.NoClobber && o.Update)
@@ -218,13 +255,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
         const OptionRow* row = Find(name);
         if (!row || (hasAttached && !row->TakesValue)) {
-            error = "unknown option " + std::string(arg);
+            error = "unknown option " + Shown(arg);
             return false;
         }
         std::string_view value = attached;
         if (row->TakesValue && !hasAttached) {
             if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
+                error = Shown(arg) + " needs a value";
                 return false;
             }
             value = argv[++i];

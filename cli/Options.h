@@ -18,6 +18,7 @@ struct Options {
     std::string PageExtension = "htm";
     bool NoClobber = false, Update = false;
     bool Watch = false;
+    bool Check = false; // --check: pages made in memory and checked, none written
     // 0: the number of cores for a tree or many files, else 1.
     unsigned Jobs = 0;
     bool Verbose = false;

@@ -3,20 +3,10 @@
 
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
-#include "app/files/EncodingHint.h"
-#include "app/files/NamedEncoding.h"
 
 namespace scrivlet {
 
-std::string DecodeNamedInput(const PageOptions& options, std::string_view bytes,
-                             std::string& storage) {
-    NamedDecoding decoded = DecodeNamedEncoding(bytes, options.Encoding);
-    storage = std::move(decoded.Utf8);
-    return decoded.Error;
-}
-
-std::string EncodingHintLine(std::string_view bytes) {
-    const EncodingHint hint = HintForWindows1252(bytes);
+std::string EncodingHintLine(const EncodingHint& hint) {
     if (hint.Encoding.empty())
         return {};
     return "read as Windows-1252, but " + hint.Reason + "; try --encoding " + hint.Encoding;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
+#include "app/files/EncodingHint.h"
 #include "app/files/TextEncoding.h"
 
 #include <string>
@@ -15,14 +16,9 @@ struct PageOptions {
     std::string Encoding; // empty: the load rule decides
 };
 
-// Bytes read in the named encoding, into Storage as UTF-8. The reason when they are not text
-// in it.
-std::string DecodeNamedInput(const PageOptions& options, std::string_view bytes,
-                             std::string& storage);
-
 // What to tell on standard error about text the load rule read as Windows-1252: the encoding
 // to try and why; empty when nothing looks wrong.
-std::string EncodingHintLine(std::string_view bytes);
+std::string EncodingHintLine(const EncodingHint& hint);
 
 // The page, through the ASCII-safe stage when asked; false when the text is empty.
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,

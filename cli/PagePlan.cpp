@@ -2,6 +2,7 @@
 #include "cli/PagePlan.h"
 
 #include "cli/Convert.h"
+#include "cli/InputText.h"
 #include "cli/Messages.h"
 #include "cli/WorkRanges.h"
 
@@ -36,37 +37,45 @@ std::string PageNameFor(const std::string& folder, const std::string& input,
 
 PagePlan::PagePlan(const Options& options) : FOptions(options) {}
 
+// Looked up afresh each time: a folder removed and made again is another folder, and its old
+// inode may by then be a folder of the tree.
 bool PagePlan::IsOutFolder(dev_t device, ino_t inode) const {
-    return FHaveOutFolder && FOutFolder == FileId{device, inode};
+    struct stat out {};
+    return FOptions.HaveOutDir && ::stat(FOptions.OutDir.c_str(), &out) == 0 &&
+           out.st_dev == device && out.st_ino == inode;
+}
+
+std::string PagePlan::PageOfNamed(const std::string& input) const {
+    if (FOptions.HaveOutDir)
+        return PageNameFor(FOptions.OutDir, input, FOptions.PageExtension);
+    return FOptions.HaveOutput ? FOptions.Output : std::string();
 }
 
 void PagePlan::AddInputs() {
-    if (!FOptions.HaveOutDir) {
-        for (const std::string& input : FOptions.Inputs)
-            FJobs.push_back(
-                {input, FOptions.HaveOutput ? FOptions.Output : std::string(), {}, true});
-        return;
-    }
-    if (FOptions.Recursive) {
-        const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page"));
-        if (!made.empty())
-            Say(made);
-    }
-    struct stat out {};
-    if (::stat(FOptions.OutDir.c_str(), &out) == 0) {
-        FOutFolder = {out.st_dev, out.st_ino};
-        FHaveOutFolder = true;
-    }
     for (const std::string& input : FOptions.Inputs) {
         struct stat st {};
         if (FOptions.Recursive && ::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             FRoots.push_back({input, FOptions.OutDir});
             Walk(FRoots.back(), input, FJobs, true);
         } else {
-            FJobs.push_back(
-                {input, PageNameFor(FOptions.OutDir, input, FOptions.PageExtension), {}, true});
+            FJobs.push_back({input, PageOfNamed(input), {}, true});
         }
     }
+}
+
+std::string PagePlan::NamedOntoItself() const {
+    for (const PageJob& job : FJobs) {
+        struct stat in {
+        }, page{};
+        if (!job.Named || job.Page.empty() || ::stat(job.Page.c_str(), &page) != 0)
+            continue;
+        const bool haveInput =
+            job.Input == "-" ? ::fstat(0, &in) == 0 : ::stat(job.Input.c_str(), &in) == 0;
+        if (haveInput && S_ISREG(in.st_mode) && in.st_dev == page.st_dev &&
+            in.st_ino == page.st_ino)
+            return Shown(DisplayName(job.Input)) + ": " + OntoItselfText(job.Page);
+    }
+    return {};
 }
 
 void PagePlan::AddFolder(const TreeRoot& root, const std::string& folder) {
@@ -91,6 +100,49 @@ std::string PagePlan::PageInTree(const TreeRoot& root, const std::string& input)
     return PageNameFor(folder, input, FOptions.PageExtension);
 }
 
+namespace {
+
+using Entries = std::vector<std::pair<std::string, unsigned char>>;
+
+// The names in a folder, in order, so messages and pages come out the same from run to run.
+Entries ReadEntries(DIR* d) {
+    Entries entries;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..")
+            entries.emplace_back(name, e->d_type);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+unsigned char TypeOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode)   ? DT_DIR
+           : S_ISREG(st.st_mode) ? DT_REG
+           : S_ISLNK(st.st_mode) ? DT_LNK
+                                 : DT_UNKNOWN;
+}
+
+// Why a symbolic link is passed over; empty when it leads to a regular file.
+const char* LinkPassedOver(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "passed over, a dangling symbolic link (it points to no file)";
+    if (S_ISDIR(st.st_mode))
+        return "passed over, a symbolic link to a folder is not followed";
+    return S_ISREG(st.st_mode) ? "" : "passed over, not a text file";
+}
+
+} // namespace
+
+void PagePlan::PassOver(const std::string& path, const char* why, bool tell) {
+    if (!tell)
+        return;
+    ++FPassedOver;
+    if (FOptions.Verbose)
+        Report(path, why);
+}
+
 void PagePlan::Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
                     bool tell) {
     DIR* d = ::opendir(folder.c_str());
@@ -99,24 +151,13 @@ void PagePlan::Walk(const TreeRoot& root, const std::string& folder, std::vector
         ++FUnreadable;
         return;
     }
-    std::vector<std::pair<std::string, unsigned char>> entries;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string_view name = e->d_name;
-        if (name != "." && name != "..")
-            entries.emplace_back(name, e->d_type);
-    }
-    // Named in order, so messages and pages come out the same from run to run.
-    std::sort(entries.begin(), entries.end());
-    for (auto& [name, type] : entries) {
+    for (auto& [name, type] : ReadEntries(d)) {
         const std::string path = Join(folder, name);
         struct stat st {};
         if (type == DT_UNKNOWN || type == DT_DIR) {
             if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue; // gone meanwhile
-            type = S_ISDIR(st.st_mode)   ? DT_DIR
-                   : S_ISREG(st.st_mode) ? DT_REG
-                   : S_ISLNK(st.st_mode) ? DT_LNK
-                                         : DT_UNKNOWN;
+            type = TypeOf(st);
         }
         if (type == DT_DIR) {
             if (!IsOutFolder(st.st_dev, st.st_ino))
@@ -124,26 +165,16 @@ void PagePlan::Walk(const TreeRoot& root, const std::string& folder, std::vector
             continue;
         }
         if (type == DT_LNK) {
-            const bool toFile = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            if (!toFile) {
-                if (!tell)
-                    continue;
-                ++FPassedOver;
-                if (FOptions.Verbose)
-                    Report(path, "passed over, a symbolic link to a folder is not followed");
+            if (const char* why = LinkPassedOver(path); *why) {
+                PassOver(path, why, tell);
                 continue;
             }
             type = DT_REG;
         }
-        if (type == DT_REG && IsTextName(FOptions, name)) {
+        if (type == DT_REG && IsTextName(FOptions, name))
             into.push_back({path, PageInTree(root, path), {}});
-            continue;
-        }
-        if (!tell)
-            continue;
-        ++FPassedOver;
-        if (FOptions.Verbose)
-            Report(path, "passed over, not a text file");
+        else
+            PassOver(path, "passed over, not a text file", tell);
     }
     ::closedir(d);
 }
@@ -154,7 +185,11 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
     if (slash == std::string::npos || slash == 0)
         return {};
     const std::string folder = page.substr(0, slash);
-    if (const auto known = FMadeFolders.find(folder); known != FMadeFolders.end())
+    struct stat st {};
+    // Made before and still there; one removed meanwhile (watch) is made again.
+    if (const auto known = FMadeFolders.find(folder);
+        known != FMadeFolders.end() &&
+        (!known->second.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))))
         return known->second;
     std::string error;
     for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
@@ -166,44 +201,53 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
         if (at == std::string::npos)
             break;
     }
-    struct stat st {};
     if (error.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         error = "cannot make the folder " + Shown(folder) + ": " + std::strerror(ENOTDIR);
     return FMadeFolders[folder] = error;
 }
 
-std::string PagePlan::Refusal(const std::string& input, const std::string& page,
+// Only the owner of a page that still exists keeps it: records go by path, and an input
+// that is gone leaves its page to whichever input comes next.
+std::string PagePlan::Refusal(const std::string& input, const std::string& page, Identities* ids,
                               const FileId* existing) {
-    if (const auto owner = FPageOwners.find(page);
-        owner != FPageOwners.end() && owner->second != input)
+    struct stat st {};
+    if (const auto owner = FPageOwners.find(page); owner != FPageOwners.end() &&
+                                                   owner->second != input &&
+                                                   (ids || ::stat(owner->second.c_str(), &st) == 0))
         return "its page " + Shown(page) + " would replace the page of " +
                Shown(DisplayName(owner->second));
-    if (existing) {
-        if (const auto in = FInputIds.find(*existing); in != FInputIds.end())
-            return in->second == input
-                       ? "its page " + Shown(page) + " would overwrite the file itself"
-                       : "its page " + Shown(page) + " would overwrite the input " +
-                             Shown(DisplayName(in->second));
-        if (const auto other = FPageIds.find(*existing);
-            other != FPageIds.end() && other->second != input)
+    if (existing && ids) {
+        if (const auto in = ids->Inputs.find(*existing); in != ids->Inputs.end())
+            return in->second == input ? OntoItselfText(page)
+                                       : "its page " + Shown(page) + " would overwrite the input " +
+                                             Shown(DisplayName(in->second));
+        if (const auto other = ids->Pages.find(*existing);
+            other != ids->Pages.end() && other->second != input)
             return "its page " + Shown(page) + " would replace the page of " +
                    Shown(DisplayName(other->second));
     }
-    if (FOptions.Recursive) {
+    if (!ids && FInputPaths.count(page) != 0 && ::stat(page.c_str(), &st) == 0)
+        return page == input ? OntoItselfText(page)
+                             : "its page " + Shown(page) + " would overwrite the input " +
+                                   Shown(DisplayName(page));
+    if (FOptions.Recursive || !ids) {
         if (std::string made = MakeFolderOf(page); !made.empty())
             return made;
     }
     FPageOwners[page] = input;
-    if (existing)
-        FPageIds[*existing] = input;
+    if (existing && ids)
+        ids->Pages[*existing] = input;
     return {};
 }
 
-void PagePlan::Settle(unsigned threads) {
+std::string PagePlan::Settle(unsigned threads) {
+    for (const PageJob& job : FJobs)
+        FInputPaths.insert(job.Input);
     if (!FOptions.HaveOutDir)
-        return;
+        return {};
     // A stat of every input and page is most of the work here; they need no order, so all the
-    // threads take them at once.
+    // threads take them at once. The identities serve this pass alone: once files come and go
+    // (watch), an inode may be given to another file.
     struct Found {
         FileId Input{}, Page{};
         bool HaveInput = false, HavePage = false;
@@ -217,24 +261,29 @@ void PagePlan::Settle(unsigned threads) {
         one.HavePage = ::stat(FJobs[i].Page.c_str(), &st) == 0;
         one.Page = {st.st_dev, st.st_ino};
     });
+    Identities ids;
     for (std::size_t i = 0; i < FJobs.size(); ++i) {
+        if (found[i].HaveInput && found[i].HavePage && found[i].Input == found[i].Page)
+            return Shown(DisplayName(FJobs[i].Input)) + ": " + OntoItselfText(FJobs[i].Page);
         if (found[i].HaveInput)
-            FInputIds.emplace(found[i].Input, FJobs[i].Input);
+            ids.Inputs.emplace(found[i].Input, FJobs[i].Input);
+    }
+    if (FOptions.Recursive) {
+        if (const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page")); !made.empty())
+            Say(made);
     }
     for (std::size_t i = 0; i < FJobs.size(); ++i)
-        FJobs[i].Refusal =
-            Refusal(FJobs[i].Input, FJobs[i].Page, found[i].HavePage ? &found[i].Page : nullptr);
+        FJobs[i].Refusal = Refusal(FJobs[i].Input, FJobs[i].Page, &ids,
+                                   found[i].HavePage ? &found[i].Page : nullptr);
+    return {};
 }
 
+// The page's own file is compared with the input's when it is written.
 PageJob PagePlan::Claim(const std::string& input, const std::string& page) {
     if (!FOptions.HaveOutDir)
         return {input, page, {}};
-    struct stat st {};
-    if (::stat(input.c_str(), &st) == 0)
-        FInputIds.emplace(FileId{st.st_dev, st.st_ino}, input);
-    const bool exists = ::stat(page.c_str(), &st) == 0;
-    const FileId id{st.st_dev, st.st_ino};
-    return {input, page, Refusal(input, page, exists ? &id : nullptr)};
+    FInputPaths.insert(input);
+    return {input, page, Refusal(input, page, nullptr, nullptr)};
 }
 
 } // namespace scrivlet

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace scrivlet {
@@ -29,15 +30,20 @@ struct TreeRoot {
 
 class PagePlan {
 public:
+    // Keeps a reference to Options, which must outlive the plan.
     explicit PagePlan(const Options& options);
 
     // Each input named on the command line: a folder with -r, else a file.
     void AddInputs();
+    // The message when a named input's page is the input itself, through any link; empty when
+    // none is. Asked before anything is written.
+    std::string NamedOntoItself() const;
     // The text files under Folder (a folder of Root, or a new one), into its out folder.
     void AddFolder(const TreeRoot& root, const std::string& folder);
     // Refuses the inputs whose pages clash, makes the pages' folders, looking at the files on
     // Threads threads. Call once all is added; Claim then decides for each input found later.
-    void Settle(unsigned threads);
+    // Returns the usage error, with nothing made, when a page would be its own input.
+    std::string Settle(unsigned threads);
     // The text files under Root as they are now, with their pages, unclaimed; files of other
     // kinds pass without a word.
     std::vector<PageJob> TextsUnder(const TreeRoot& root);
@@ -51,7 +57,7 @@ public:
     // Files of other kinds passed over, and folders that could not be read (with the reason).
     unsigned PassedOver() const { return FPassedOver; }
     unsigned Unreadable() const { return FUnreadable; }
-    // True when Folder is where pages go, so that a tree walk leaves it out.
+    // True when the folder is where pages go (as it is now), so that a tree walk leaves it out.
     bool IsOutFolder(dev_t device, ino_t inode) const;
 
 private:
@@ -65,20 +71,26 @@ private:
             return std::hash<unsigned long long>()(id.Inode * 31 + id.Device);
         }
     };
+    // Inputs and pages by file, for the first pass only.
+    struct Identities {
+        std::unordered_map<FileId, std::string, HashId> Inputs, Pages;
+    };
     // Tell: count and, with -v, name the files passed over.
     void Walk(const TreeRoot& root, const std::string& folder, std::vector<PageJob>& into,
               bool tell);
+    void PassOver(const std::string& path, const char* why, bool tell);
+    std::string PageOfNamed(const std::string& input) const;
     std::string MakeFolderOf(const std::string& page);
-    // Existing: the page's file, when there is one.
-    std::string Refusal(const std::string& input, const std::string& page, const FileId* existing);
+    // Ids: the first pass's identities, null for an input found later; Existing: the page's
+    // file, when there is one.
+    std::string Refusal(const std::string& input, const std::string& page, Identities* ids,
+                        const FileId* existing);
 
     const Options& FOptions;
     std::vector<PageJob> FJobs;
     std::vector<TreeRoot> FRoots;
     unsigned FPassedOver = 0, FUnreadable = 0;
-    FileId FOutFolder{};
-    bool FHaveOutFolder = false;
-    std::unordered_map<FileId, std::string, HashId> FInputIds, FPageIds;
+    std::unordered_set<std::string> FInputPaths;
     std::unordered_map<std::string, std::string> FPageOwners;
     std::unordered_map<std::string, std::string> FMadeFolders;
 };

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 #if __has_include(<sys/inotify.h>)
 #include <sys/inotify.h>
@@ -31,6 +32,12 @@ constexpr std::uint32_t FileEvents = IN_CLOSE_WRITE | IN_MOVED_TO;
 struct Watched {
     std::string Folder;
     int Root; // index into the plan's roots; -1 for the folder of named files
+};
+
+// A root that was removed or moved away, watched for from the folder above it.
+struct RootAwaited {
+    std::string Parent;
+    std::vector<int> Roots;
 };
 
 class Watcher {
@@ -51,6 +58,13 @@ private:
     void AddTree(int root, const std::string& folder);
     void AddNamed(std::size_t job);
     void OnEvent(const inotify_event& event);
+    void OnFolder(const Watched& where, const std::string& path, std::uint32_t mask);
+    void OnRootParent(const RootAwaited& awaited, const std::string& name);
+    // The folder is gone from where it was watched: its watches and those under it end.
+    void Forget(const std::string& folder);
+    void AwaitRoot(int root);
+    // Converts the texts of a folder that came into a tree with what it held.
+    void ConvertFolder(int root, const std::string& folder);
     void Rescan();
     // False when the page was left alone.
     bool Convert(const PageJob& job, ExistingPage existing, bool tellKept);
@@ -63,6 +77,7 @@ private:
     Tally& FTally;
     int FFd;
     std::unordered_map<int, Watched> FWatched;
+    std::unordered_map<int, RootAwaited> FAwaited;
     std::map<std::pair<int, std::string>, std::size_t> FNamedJobs;
 };
 
@@ -70,10 +85,21 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + '/' + name;
 }
 
+// The folder a path lies in, and its last name.
+std::pair<std::string, std::string> Split(std::string path) {
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 void Watcher::AddTree(int root, const std::string& folder) {
     // Added before the folder is read, so nothing made meanwhile goes unseen.
     const int wd = ::inotify_add_watch(FFd, folder.c_str(),
-                                       FileEvents | IN_CREATE | IN_ONLYDIR | IN_DONT_FOLLOW);
+                                       FileEvents | IN_CREATE | IN_MOVED_FROM | IN_MOVE_SELF |
+                                           IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (wd < 0) {
         Report(folder, std::string("cannot watch it: ") + std::strerror(errno));
         return;
@@ -97,18 +123,14 @@ void Watcher::AddTree(int root, const std::string& folder) {
 }
 
 void Watcher::AddNamed(std::size_t job) {
-    const std::string& input = FPlan.Jobs()[job].Input;
-    const auto slash = input.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : input.substr(0, slash);
+    const auto [folder, name] = Split(FPlan.Jobs()[job].Input);
     const int wd = ::inotify_add_watch(FFd, folder.c_str(), FileEvents | IN_ONLYDIR);
     if (wd < 0) {
         Report(folder, std::string("cannot watch it: ") + std::strerror(errno));
         return;
     }
     FWatched.emplace(wd, Watched{folder, -1});
-    FNamedJobs[{wd, slash == std::string::npos ? input : input.substr(slash + 1)}] = job;
+    FNamedJobs[{wd, name}] = job;
 }
 
 bool Watcher::Convert(const PageJob& job, ExistingPage existing, bool tellKept) {
@@ -117,7 +139,8 @@ bool Watcher::Convert(const PageJob& job, ExistingPage existing, bool tellKept) 
         ++FTally.Failed;
         return false;
     }
-    switch (ConvertFile(job.Input, &job.Page, existing, tellKept, FOptions.Page)) {
+    switch (ConvertFile(job.Input, &job.Page, existing, tellKept, FOptions.Page,
+                        job.Named ? InputKind::Any : InputKind::RegularOnly)) {
     case Outcome::Converted:
         ++FTally.Converted;
         if (FOptions.Verbose)
@@ -142,6 +165,9 @@ void Watcher::Rescan() {
     unsigned converted = 0;
     for (std::size_t r = 0; r < FPlan.Roots().size() && !StopRequested(); ++r) {
         const TreeRoot root = FPlan.Roots()[r];
+        struct stat st {};
+        if (::stat(root.Source.c_str(), &st) != 0)
+            continue; // removed: watched for from above, taken up when it is back
         AddTree(static_cast<int>(r), root.Source);
         for (const PageJob& found : FPlan.TextsUnder(root)) {
             if (StopRequested())
@@ -164,20 +190,99 @@ void Watcher::Rescan() {
             std::to_string(converted) + (converted == 1 ? " text" : " texts") + " converted");
 }
 
+void Watcher::Forget(const std::string& folder) {
+    for (auto at = FWatched.begin(); at != FWatched.end();) {
+        const std::string& watched = at->second.Folder;
+        if (at->second.Root >= 0 &&
+            (watched == folder || (watched.starts_with(folder) && watched[folder.size()] == '/'))) {
+            ::inotify_rm_watch(FFd, at->first);
+            at = FWatched.erase(at);
+        } else {
+            ++at;
+        }
+    }
+}
+
+// The folder above it is watched (added to whatever watch it has) for the root's name.
+void Watcher::AwaitRoot(int root) {
+    const std::string& source = FPlan.Roots()[static_cast<std::size_t>(root)].Source;
+    const std::string parent = Split(source).first;
+    const int wd = ::inotify_add_watch(FFd, parent.c_str(),
+                                       IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD);
+    if (wd < 0) {
+        Report(source, std::string("removed, and cannot be watched for: ") + std::strerror(errno));
+        return;
+    }
+    RootAwaited& awaited = FAwaited[wd];
+    awaited.Parent = parent;
+    awaited.Roots.push_back(root);
+    if (FOptions.Verbose)
+        Report(source, "removed; watched for until it is there again");
+    // Made again before the watch above it was there: no event will tell.
+    OnRootParent(FAwaited[wd], Split(source).second);
+}
+
+void Watcher::OnRootParent(const RootAwaited& awaited, const std::string& name) {
+    std::vector<int> back;
+    for (const int root : awaited.Roots) {
+        const std::string& source = FPlan.Roots()[static_cast<std::size_t>(root)].Source;
+        struct stat st {};
+        if (Split(source).second == name && ::stat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            back.push_back(root);
+    }
+    for (const int root : back) {
+        for (auto& [wd, waiting] : FAwaited)
+            std::erase(waiting.Roots, root);
+        ConvertFolder(root, FPlan.Roots()[static_cast<std::size_t>(root)].Source);
+    }
+}
+
+void Watcher::ConvertFolder(int root, const std::string& folder) {
+    // A new folder may hold texts already, written before its watch was there.
+    AddTree(root, folder);
+    const TreeRoot& tree = FPlan.Roots()[static_cast<std::size_t>(root)];
+    const std::size_t from = FPlan.Jobs().size();
+    FPlan.AddFolder(tree, folder);
+    for (std::size_t i = from; i < FPlan.Jobs().size() && !StopRequested(); ++i)
+        Convert(FPlan.Claim(FPlan.Jobs()[i].Input, FPlan.Jobs()[i].Page));
+}
+
+void Watcher::OnFolder(const Watched& where, const std::string& path, std::uint32_t mask) {
+    struct stat st {};
+    if (mask & IN_MOVED_FROM) {
+        Forget(path);
+        return;
+    }
+    if (!(mask & (IN_CREATE | IN_MOVED_TO)) || ::lstat(path.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || FPlan.IsOutFolder(st.st_dev, st.st_ino))
+        return;
+    Forget(path); // a folder moved within the tree is watched under its new name alone
+    ConvertFolder(where.Root, path);
+}
+
 void Watcher::OnEvent(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
         Rescan();
         return;
     }
+    const std::string name = event.len > 0 ? event.name : "";
+    if (const auto awaited = FAwaited.find(event.wd);
+        awaited != FAwaited.end() && (event.mask & IN_ISDIR))
+        OnRootParent(awaited->second, name);
     const auto at = FWatched.find(event.wd);
     if (at == FWatched.end())
         return;
-    if (event.mask & IN_IGNORED) {
-        FWatched.erase(at);
+    const Watched where = at->second;
+    if (event.mask & (IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF)) {
+        const bool isRoot =
+            where.Root >= 0 &&
+            where.Folder == FPlan.Roots()[static_cast<std::size_t>(where.Root)].Source;
+        Forget(where.Folder);
+        FWatched.erase(event.wd);
+        if (isRoot)
+            AwaitRoot(where.Root);
         return;
     }
-    const Watched where = at->second;
-    const std::string name = event.len > 0 ? event.name : "";
     const std::string path = Join(where.Folder, name);
     if (where.Root < 0) {
         const auto job = FNamedJobs.find({event.wd, name});
@@ -185,25 +290,22 @@ void Watcher::OnEvent(const inotify_event& event) {
             Convert(FPlan.Jobs()[job->second]);
         return;
     }
-    const TreeRoot& root = FPlan.Roots()[static_cast<std::size_t>(where.Root)];
     if (event.mask & IN_ISDIR) {
-        struct stat st {};
-        if (!(event.mask & (IN_CREATE | IN_MOVED_TO)) || ::lstat(path.c_str(), &st) != 0 ||
-            FPlan.IsOutFolder(st.st_dev, st.st_ino))
-            return;
-        // A new folder may hold texts already, written before its watch was there.
-        AddTree(where.Root, path);
-        const std::size_t from = FPlan.Jobs().size();
-        FPlan.AddFolder(root, path);
-        for (std::size_t i = from; i < FPlan.Jobs().size() && !StopRequested(); ++i)
-            Convert(FPlan.Claim(FPlan.Jobs()[i].Input, FPlan.Jobs()[i].Page));
+        OnFolder(where, path, event.mask);
         return;
     }
-    if (!(event.mask & FileEvents))
-        return;
+    const TreeRoot& root = FPlan.Roots()[static_cast<std::size_t>(where.Root)];
     const std::string page = FPlan.PageInTree(root, path);
-    if (!page.empty())
-        Convert(FPlan.Claim(path, page));
+    struct stat st {};
+    if (!(event.mask & FileEvents) || page.empty())
+        return;
+    // A FIFO or device given a text's name is passed over; it would wait or never end.
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (FOptions.Verbose)
+            Report(path, "passed over, not a regular file");
+        return;
+    }
+    Convert(FPlan.Claim(path, page));
 }
 
 void Watcher::Run() {

@@ -2,6 +2,7 @@
 #include "cli/WorkRanges.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace scrivlet {
@@ -39,8 +40,8 @@ bool WorkRanges::Take(unsigned thread, std::size_t& from, std::size_t& to) {
     return true;
 }
 
-void ForEachIndex(std::size_t count, unsigned threads,
-                  const std::function<void(std::size_t)>& work) {
+unsigned ForEachIndex(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t)>& work) {
     threads = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(1u, threads)));
     WorkRanges ranges(count, threads);
     const auto run = [&](unsigned thread) {
@@ -50,11 +51,16 @@ void ForEachIndex(std::size_t count, unsigned threads,
                 work(i);
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(run, t);
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(run, t);
+    } catch (const std::system_error&) {
+        // A process or memory limit: the stretches of threads never started are taken over.
+    }
     run(0);
     for (std::thread& t : pool)
         t.join();
+    return static_cast<unsigned>(pool.size()) + 1;
 }
 
 } // namespace scrivlet

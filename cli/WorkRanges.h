@@ -25,8 +25,8 @@ private:
 };
 
 // Runs Work(I) for every I below Count on Threads threads (this one among them), each index
-// once.
-void ForEachIndex(std::size_t count, unsigned threads,
-                  const std::function<void(std::size_t)>& work);
+// once. Should the system refuse a thread, those started take its share; returns how many ran.
+unsigned ForEachIndex(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t)>& work);
 
 } // namespace scrivlet

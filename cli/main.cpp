@@ -15,22 +15,21 @@ using namespace scrivlet;
 
 int main(int argc, char** argv) {
     InstallSignalHandling();
-    if (const int status = RunCheckIfAsked(argc, argv); status >= 0)
-        return status;
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
         Say(error + " (see scrivlet-convert --help)");
         return 2;
     }
-    if (options.Help) {
-        std::fputs(Usage, stdout);
+    if (options.Help || options.Version) {
+        if (options.Help)
+            std::fputs(Usage, stdout);
+        else
+            std::printf("scrivlet-convert %s\n", SCRIVLET_VERSION);
         return 0;
     }
-    if (options.Version) {
-        std::printf("scrivlet-convert %s\n", SCRIVLET_VERSION);
-        return 0;
-    }
+    if (options.Check)
+        return RunCheck(options);
     if (options.Inputs.empty())
         options.Inputs.emplace_back("-");
     if (options.Watch)
@@ -39,7 +38,13 @@ int main(int argc, char** argv) {
     PagePlan plan(options);
     plan.AddInputs();
     const unsigned threads = JobsFor(options, plan.Jobs().size());
-    plan.Settle(threads);
+    std::string itself = plan.NamedOntoItself();
+    if (itself.empty())
+        itself = plan.Settle(threads);
+    if (!itself.empty()) {
+        Say(itself + " (see scrivlet-convert --help)");
+        return 2;
+    }
     Tally tally = RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
@@ -48,7 +53,5 @@ int main(int argc, char** argv) {
     if (options.Verbose)
         Say(std::to_string(tally.Converted) + " converted, " + std::to_string(tally.Skipped) +
             " skipped, " + std::to_string(tally.Failed) + " failed");
-    if (options.Watch)
-        return 0;
-    return tally.Failed > 0 ? 1 : 0;
+    return options.Watch || tally.Failed == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
-# bash completion for scrivlet-convert: its options, files for FILE and -o, folders for
-# --out-dir, the values of --ext, --ext-in and --jobs, common code pages for --encoding. Plain
+# bash completion for scrivlet-convert: its options (after --check only those it takes), files
+# for FILE and -o, folders for --out-dir, the values of --ext, --ext-in and --jobs, common code
+# pages for --encoding. Plain
 # bash only, so it works with or without the bash-completion helpers.
 
 _scrivlet_convert() {
@@ -45,7 +46,11 @@ _scrivlet_convert() {
             return
         fi
     done
-    if [[ $cur == -* ]]; then
+    # --check writes nothing, so only the options that change how a text is read follow it.
+    if [[ $cur == -* && " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --check "* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '--encoding --ascii-safe -r --recursive --ext-in
+            --' -- "$cur")
+    elif [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check --encoding --ascii-safe -r --recursive --ext-in --ext
             -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
             --' -- "$cur")

@@ -2,8 +2,12 @@
 // tags that must pair, link targets, and the title; then the page's 8-bit characters.
 #include "app/check/PageCheck.h"
 
+#include "app/check/WaitingFindings.h"
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -12,7 +16,8 @@ namespace scrivlet {
 namespace {
 
 // Tags whose closing tag a browser needs to end their effect.
-constexpr std::array PairedTags{"b", "i", "u", "center", "font", "a", "ul", "ol", "dl"};
+constexpr std::array<std::string_view, 9> PairedTags{"b", "i",  "u",  "center", "font",
+                                                     "a", "ul", "ol", "dl"};
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -129,44 +134,78 @@ bool HasScheme(std::string_view v, std::string_view& schemeOut) {
 
 class Checker {
 public:
-    Checker(std::string_view page, const std::string& folder) : FPage(page), FFolder(folder) {
+    Checker(std::string_view page, const std::string& folder,
+            const std::function<void(const Finding&)>& found)
+        : FPage(page), FFolder(folder), FFound(found) {
+        FLineStarts.reserve(static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n')) +
+                            1);
         FLineStarts.push_back(0);
-        for (std::size_t i = 0; i < page.size(); ++i) {
-            if (page[i] == '\n')
-                FLineStarts.push_back(i + 1);
-        }
+        for (const char *p = page.data(), *end = p + page.size();
+             (p = static_cast<const char*>(
+                  std::memchr(p, '\n', static_cast<std::size_t>(end - p))));)
+            FLineStarts.push_back(static_cast<std::size_t>(++p - page.data()));
     }
 
-    std::vector<Finding> Run() {
+    void Run() {
+        // Known first, so that findings before its line can go as they come.
+        EightBitCharacters();
         for (std::size_t i = 0; i < FPage.size();) {
-            if (FPage[i] == '&') {
+            const std::size_t amp = Next(FNextAmpersand, i), lt = Next(FNextLess, i);
+            i = std::min(amp, lt);
+            if (i == std::string_view::npos)
+                break;
+            if (i == amp) {
                 Reference(i);
                 ++i;
-            } else if (FPage[i] == '<') {
-                i = Tag(i);
             } else {
-                ++i;
+                i = Tag(i);
             }
         }
+        // Unclosed tags and the 8-bit line come after the scan's findings of their line.
+        std::vector<Finding> last;
         for (const auto& [name, lines] : FOpen) {
             for (const std::size_t line : lines)
-                Add(line, FindingKind::UnclosedTag, "<" + name + "> is never closed");
+                last.push_back({line, FindingKind::UnclosedTag, "<" + name + "> is never closed"});
         }
-        EightBitCharacters();
-        std::stable_sort(FFindings.begin(), FFindings.end(),
+        if (FHaveRawBytes)
+            last.push_back(std::move(FRawBytes));
+        std::stable_sort(last.begin(), last.end(),
                          [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
-        return std::move(FFindings);
+        auto next = last.begin();
+        for (; !FWaiting.Empty(); FWaiting.Pop()) {
+            for (; next != last.end() && next->Line < FWaiting.Front().Line; ++next)
+                FFound(*next);
+            FFound(FWaiting.Front());
+        }
+        for (; next != last.end(); ++next)
+            FFound(*next);
     }
 
 private:
+    // The scan asks mostly about the line it is on or the next few: looked at from the line
+    // asked about last before a search of the whole table.
     std::size_t LineOf(std::size_t pos) const {
-        return static_cast<std::size_t>(
-            std::upper_bound(FLineStarts.begin(), FLineStarts.end(), pos) - FLineStarts.begin());
+        std::size_t& at = FLastLine;
+        const auto inLine = [&](std::size_t i) {
+            return FLineStarts[i] <= pos &&
+                   (i + 1 == FLineStarts.size() || pos < FLineStarts[i + 1]);
+        };
+        for (int step = 0; step < 4 && at < FLineStarts.size(); ++step, ++at) {
+            if (inLine(at))
+                return at + 1;
+            if (FLineStarts[at] > pos)
+                break;
+        }
+        at =
+            static_cast<std::size_t>(std::upper_bound(FLineStarts.begin(), FLineStarts.end(), pos) -
+                                     FLineStarts.begin()) -
+            1;
+        return at + 1;
     }
 
     std::size_t LineEnd(std::size_t pos) const {
-        const auto next = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), pos);
-        return next == FLineStarts.end() ? FPage.size() : *next - 1;
+        const std::size_t line = LineOf(pos);
+        return line == FLineStarts.size() ? FPage.size() : FLineStarts[line] - 1;
     }
 
     // Where What next stands at or after From. The scan only moves forward, so an answer holds
@@ -187,8 +226,23 @@ private:
         return next.At;
     }
 
+    // The scan finds things in line order; only a tag still open (which may turn out never
+    // closed) or the 8-bit line can still come before a finding, so it waits for those alone.
     void Add(std::size_t line, FindingKind kind, std::string message, std::size_t until = 0) {
-        FFindings.push_back({line, kind, std::move(message), until});
+        FWaiting.Push({line, kind, std::move(message), until});
+        std::size_t openFrom = std::string_view::npos;
+        for (const auto& [name, lines] : FOpen) {
+            if (!lines.empty())
+                openFrom = std::min(openFrom, lines.front());
+        }
+        while (!FWaiting.Empty() && FWaiting.Front().Line <= openFrom) {
+            if (FHaveRawBytes && FRawBytes.Line < FWaiting.Front().Line) {
+                FFound(FRawBytes);
+                FHaveRawBytes = false;
+            }
+            FFound(FWaiting.Front());
+            FWaiting.Pop();
+        }
     }
 
     // The converter copies everything from the "&" to the next ";" untranslated. A comment
@@ -230,7 +284,7 @@ private:
         } else if (!StartsTagName(at + 1)) {
             TextTakenAsTag(at, gt);
         }
-        if (FPage.compare(at, 4, "<!--") == 0) {
+        if (FPage.substr(at, 4) == "<!--") {
             const std::size_t end = FPage.find("-->", at + 4);
             return end == std::string_view::npos ? FPage.size() : end + 3;
         }
@@ -370,16 +424,24 @@ private:
         const std::string_view headText = FPage.substr(0, head);
         if (FindNoCase(headText, "charset", 0) != std::string_view::npos)
             return;
+        // From one 8-bit byte to the end of its line, eight bytes at a time between them.
         std::size_t first = 0, count = 0;
-        for (std::size_t line = 1; line <= FLineStarts.size(); ++line) {
-            const std::size_t start = FLineStarts[line - 1];
-            const std::size_t end = LineEnd(start);
-            if (std::any_of(FPage.begin() + static_cast<std::ptrdiff_t>(start),
-                            FPage.begin() + static_cast<std::ptrdiff_t>(end),
-                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-                if (count++ == 0)
-                    first = line;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(FPage.data());
+        for (std::size_t i = 0; i < FPage.size();) {
+            std::uint64_t word = 0;
+            if (i + 8 <= FPage.size() && (std::memcpy(&word, bytes + i, 8), true) &&
+                !(word & 0x8080808080808080u)) {
+                i += 8;
+                continue;
             }
+            if (bytes[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t line = LineOf(i);
+            if (count++ == 0)
+                first = line;
+            i = line == FLineStarts.size() ? FPage.size() : FLineStarts[line];
         }
         if (count == 0)
             return;
@@ -387,21 +449,34 @@ private:
                               "charset: browsers may show other characters";
         if (count > 1)
             message += " (" + std::to_string(count - 1) + " more lines)";
-        Add(first, FindingKind::RawBytes, std::move(message));
+        FRawBytes = {first, FindingKind::RawBytes, std::move(message), 0};
+        FHaveRawBytes = true;
     }
 
     std::string_view FPage;
     std::string FFolder;
     std::vector<std::size_t> FLineStarts;
+    mutable std::size_t FLastLine = 0;
+    const std::function<void(const Finding&)>& FFound;
     std::map<std::string, std::vector<std::size_t>> FOpen;
-    std::vector<Finding> FFindings;
+    WaitingFindings FWaiting;
+    Finding FRawBytes;
+    bool FHaveRawBytes = false;
     NextOf FNextSemicolon{";"}, FNextComment{"<!--"}, FNextTagEnd{">"};
+    NextOf FNextAmpersand{"&"}, FNextLess{"<"};
 };
 
 } // namespace
 
+void CheckPageInOrder(std::string_view page, const std::string& folder,
+                      const std::function<void(const Finding&)>& found) {
+    Checker(page, folder, found).Run();
+}
+
 std::vector<Finding> CheckPage(std::string_view page, const std::string& folder) {
-    return Checker(page, folder).Run();
+    std::vector<Finding> findings;
+    CheckPageInOrder(page, folder, [&](const Finding& f) { findings.push_back(f); });
+    return findings;
 }
 
 std::string FindingText(const Finding& finding,

@@ -35,6 +35,11 @@ struct Finding {
 // line order.
 std::vector<Finding> CheckPage(std::string_view page, const std::string& folder);
 
+// The same findings in the same order, each handed to Found as soon as no later one can come
+// before it, so that a page with many findings need not hold them all.
+void CheckPageInOrder(std::string_view page, const std::string& folder,
+                      const std::function<void(const Finding&)>& found);
+
 // The message with the extent of an open reference or tag, its line named by LineName (the
 // tool names lines of the text the page came from).
 std::string FindingText(const Finding& finding,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,19 +16,24 @@
 
 namespace scrivlet::bench {
 
+const char* ConvertToolPath() {
+    const char* other = std::getenv("SCRIVLET_BENCH_TOOL");
+    return other && *other ? other : SCRIVLET_CONVERT_EXE;
+}
+
 ToolProcess RunConvertTool(const std::string& file, const std::string& option) {
     ToolProcess result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<const char*> argv = {SCRIVLET_CONVERT_EXE};
+    std::vector<const char*> argv = {ConvertToolPath()};
     if (!option.empty())
         argv.push_back(option.c_str());
     argv.push_back(file.c_str());
     argv.push_back(nullptr);
     pid_t pid;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, SCRIVLET_CONVERT_EXE, &actions, nullptr,
+    const int spawned = posix_spawn(&pid, ConvertToolPath(), &actions, nullptr,
                                     const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -44,7 +50,8 @@ ToolProcess RunConvertTool(const std::string& file, const std::string& option) {
         return double(t.tv_sec) + double(t.tv_usec) / 1e6;
     };
     result.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Ok = result.Status == 0;
     return result;
 }
 

@@ -12,7 +12,12 @@ struct ToolProcess {
     double CpuSeconds = 0;
     long PeakKb = 0;
     bool Ok = false; // started and exited with 0
+    int Status = -1; // the exit status; -1 when it did not exit
 };
+
+// The tool the benchmarks run: SCRIVLET_BENCH_TOOL when set (to time another build of it on
+// the same machine), else the one built beside them.
+const char* ConvertToolPath();
 
 // The page goes to /dev/null, opened for the child; Option, when given, comes before the file.
 ToolProcess RunConvertTool(const std::string& file, const std::string& option = {});

@@ -12,7 +12,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,6 +68,16 @@ public:
     Finished Wait() {
         int raw = 0;
         ::waitpid(pid, &raw, 0);
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Slurp(errFile)};
+    }
+    // Ends it with SIGKILL (status 137) when it has not ended within Limit.
+    Finished WaitAtMost(std::chrono::milliseconds limit) {
+        int raw = 0;
+        for (auto until = std::chrono::steady_clock::now() + limit;
+             ::waitpid(pid, &raw, WNOHANG) == 0; std::this_thread::sleep_for(10ms)) {
+            if (std::chrono::steady_clock::now() > until)
+                ::kill(pid, SIGKILL);
+        }
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), Slurp(errFile)};
     }
     pid_t pid;
@@ -157,16 +171,16 @@ TEST_F(ConvertToolBatch, Tree) {
                          (src / "x.ini").string()),
               std::string::npos)
         << r.err;
-    // A page never lands on an input: the tree converted into itself with pages as inputs.
+    // A page never lands on its input: the tree converted into itself with pages as inputs is
+    // a usage error, and nothing is written.
     Put(src / "same.htm", "I am an input");
     const Finished onto =
         Convert({"-r", "--ext-in", "htm,txt", "--out-dir", src.string(), src.string()});
-    EXPECT_EQ(onto.status, 1);
-    EXPECT_NE(onto.err.find("same.htm: its page " + (src / "same.htm").string() +
-                            " would overwrite the file itself"),
-              std::string::npos)
-        << onto.err;
+    EXPECT_EQ(onto.status, 2);
+    // The first such text in the walk is named (pages of the cases above are texts now too).
+    EXPECT_NE(onto.err.find(".htm would overwrite the file itself"), std::string::npos) << onto.err;
     EXPECT_EQ(Slurp(src / "same.htm"), "I am an input");
+    EXPECT_FALSE(fs::exists(src / "top.htm"));
 }
 
 // -n keeps every page there is; -u remakes a page only when it is older than its text.
@@ -321,6 +335,100 @@ TEST_F(ConvertToolBatch, WatchAfterQueueOverflow) {
                              std::string(c.summary)),
                   std::string::npos)
             << r.err;
+    }
+}
+
+bool OnExt4(const fs::path& folder) {
+    struct statfs fs {};
+    return ::statfs(folder.c_str(), &fs) == 0 && fs.f_type == 0xEF53;
+}
+
+// Saved the way editors save: a new file renamed over the text, which frees the text's inode
+// for the next new file.
+void SaveByRename(const fs::path& text, const std::string& bytes) {
+    const fs::path temp = text.parent_path() / (".save-" + text.filename().string() + ".tmp");
+    Put(temp, bytes);
+    fs::rename(temp, text);
+}
+
+// Watching while the tree, its root and the out folder change under it; each case on a fresh
+// tree (src/a.txt, src/b.txt, src/sub/c.txt), ended with one SIGTERM that must end it at once.
+TEST_F(ConvertToolBatch, WatchFaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& src, const fs::path& out)> change;
+        // Words that must not be on standard error.
+        std::vector<std::string> notSaid;
+    };
+    const fs::path src = dir / "src", out = dir / "out";
+    const Case cases[] = {
+        {"inode reuse on ext4",
+         [&](const fs::path&, const fs::path&) {
+             for (int i = 0; i < 200; ++i)
+                 SaveByRename(src / (i % 2 ? "b.txt" : "a.txt"), Numbered("save ", i));
+             EXPECT_TRUE(PageArrives(out / "a.htm", "save 198"));
+             EXPECT_TRUE(PageArrives(out / "b.htm", "save 199"));
+         },
+         {"would replace", "would overwrite"}},
+        {"out folder removed",
+         [&](const fs::path&, const fs::path&) {
+             fs::remove_all(out);
+             Put(src / "sub" / "c.txt", "c, again");
+             EXPECT_TRUE(PageArrives(out / "sub" / "c.htm", "c, again"));
+         },
+         {}},
+        {"folder moved out of the tree",
+         [&](const fs::path&, const fs::path&) {
+             fs::rename(src / "sub", dir / "away");
+             std::this_thread::sleep_for(100ms);
+             Put(dir / "away" / "c.txt", "written outside");
+             Put(src / "a.txt", "a, after");
+             EXPECT_TRUE(PageArrives(out / "a.htm", "a, after"));
+             EXPECT_EQ(Slurp(out / "sub" / "c.htm"), PageOf("c"));
+         },
+         {"c.txt"}},
+        {"root removed and made again",
+         [&](const fs::path&, const fs::path&) {
+             fs::remove_all(src);
+             std::this_thread::sleep_for(200ms);
+             Put(src / "e.txt", "e in the new root");
+             EXPECT_TRUE(PageArrives(out / "e.htm", "e in the new root"));
+             Put(src / "e.txt", "e, again");
+             EXPECT_TRUE(PageArrives(out / "e.htm", "e, again"));
+         },
+         {}},
+        {"FIFO moved into the tree",
+         [&](const fs::path&, const fs::path&) {
+             ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0666), 0);
+             fs::rename(dir / "pipe.txt", src / "pipe.txt");
+             std::this_thread::sleep_for(100ms);
+             Put(src / "b.txt", "b, after the FIFO");
+             EXPECT_TRUE(PageArrives(out / "b.htm", "b, after the FIFO"));
+         },
+         {"pipe.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string_view(c.name).ends_with("ext4") && !OnExt4(dir)) {
+            std::cout << "skipped: " << c.name << ", " << dir << " is not on ext4\n";
+            continue;
+        }
+        fs::remove_all(src);
+        fs::remove_all(out);
+        fs::remove_all(dir / "away");
+        Put(src / "a.txt", "a");
+        Put(src / "b.txt", "b");
+        Put(src / "sub" / "c.txt", "c");
+        Tool tool({"-w", "-r", "--out-dir", out.string(), src.string()}, dir / "stderr");
+        ASSERT_TRUE(PageArrives(out / "sub" / "c.htm", "c"));
+        std::this_thread::sleep_for(100ms); // the watches are set after the first pass
+        c.change(src, out);
+        ::kill(tool.pid, SIGTERM);
+        const Finished r = tool.WaitAtMost(5s);
+        EXPECT_EQ(r.status, 0) << r.err;
+        CheckLines(r.err);
+        for (const std::string& word : c.notSaid)
+            EXPECT_EQ(r.err.find(word), std::string::npos) << r.err;
     }
 }
 

@@ -71,6 +71,12 @@ struct Launch {
     std::string socketData;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     rlim_t addressSpaceLimit = RLIM_INFINITY;
+    // Each thread's stack is this large (ulimit -s), so an address-space limit refuses threads.
+    rlim_t stackLimit = 0;
+    // Run in the case's folder rather than the test's.
+    bool inCaseFolder = false;
+    // Ended with SIGKILL past this many seconds; a case that ends so has failed.
+    unsigned timeLimit = 0;
     // Run as an unprivileged user when the test runs as root, so permissions apply.
     bool ordinaryUser = false;
     bool appendStdout = false;
@@ -160,6 +166,12 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
         const rlimit as{l.addressSpaceLimit, l.addressSpaceLimit};
         ::setrlimit(RLIMIT_FSIZE, &fsize);
         ::setrlimit(RLIMIT_AS, &as);
+        if (l.stackLimit != 0) {
+            const rlimit stack{l.stackLimit, l.stackLimit};
+            ::setrlimit(RLIMIT_STACK, &stack);
+        }
+        if (l.inCaseFolder && ::chdir(dir.c_str()) != 0)
+            ::_exit(126);
         if (dropRoot &&
             (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
@@ -184,7 +196,13 @@ Outcome RunTool(const Launch& l, const fs::path& dir) {
     if (l.meanwhile)
         l.meanwhile(pid);
     int raw = 0;
-    ::waitpid(pid, &raw, 0);
+    for (unsigned waited = 0; l.timeLimit != 0 && ::waitpid(pid, &raw, WNOHANG) == 0;
+         ::usleep(10000)) {
+        if (++waited == 100 * l.timeLimit)
+            ::kill(pid, SIGKILL);
+    }
+    if (l.timeLimit == 0)
+        ::waitpid(pid, &raw, 0);
     if (feeder.joinable())
         feeder.join();
     Outcome o;
@@ -559,7 +577,126 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
              Put(d / "page.htm", text);
              return Launch{{"--out-dir", d.string(), (d / "page.htm").string()}};
          },
-         1, "page.htm would overwrite the file itself", pageIn("page.htm", text)},
+         2, "page.htm would overwrite the file itself", pageIn("page.htm", text)},
+        // A page that is its input, by name or through a link: refused before any writing, or
+        // watching would convert its own page again and again.
+        {"watching its own output",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             Launch l{{"-w", (d / "in.txt").string(), "-o", (d / "in.txt").string()}};
+             l.timeLimit = 10;
+             return l;
+         },
+         2, "in.txt: its page " + (dir / "in.txt").string() + " would overwrite the file itself",
+         pageIn("in.txt", text)},
+        {"watching with -o a link to the input",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             fs::create_symlink("in.txt", d / "link.htm");
+             Launch l{{"-w", (d / "in.txt").string(), "-o", (d / "link.htm").string()}};
+             l.timeLimit = 10;
+             return l;
+         },
+         2, "would overwrite the file itself", pageIn("in.txt", text)},
+        {"-o a link to the input",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             fs::create_symlink("in.txt", d / "link.htm");
+             return Launch{{(d / "in.txt").string(), "-o", (d / "link.htm").string()}};
+         },
+         2, "would overwrite the file itself", pageIn("in.txt", text)},
+        // Empty names are no names: not standard output, not the working folder.
+        {"empty -o",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             return Launch{{(d / "in.txt").string(), "-o", ""}};
+         },
+         2, "scrivlet-convert: -o needs a file name", pageIn("stdout", "")},
+        {"empty --out-dir",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             Launch l{{"--out-dir", "", "in.txt"}};
+             l.inCaseFolder = true;
+             return l;
+         },
+         2, "scrivlet-convert: --out-dir needs a folder name", nullptr,
+         [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "in.htm")); }},
+        // Threads refused: a stack as large as the address space allows only the first.
+        {"threads refused under ulimit -v",
+         [&](auto d) {
+             std::vector<std::string> args{"-v", "-j", "4", "--out-dir", (d / "out").string()};
+             for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+                 Put(d / name, text);
+                 args.push_back((d / name).string());
+             }
+             fs::create_directory(d / "out");
+             Launch l{args};
+             l.addressSpaceLimit = 768u << 20;
+             l.stackLimit = 1024u << 20;
+             return l;
+         },
+         0, "the system refused", pageIn("out/e.htm", page),
+         [&](const fs::path& d) { EXPECT_EQ(Slurp(d / "out" / "a.htm"), page); }},
+        // --check reads as conversion does and shows names as conversion does.
+        {"--check: control characters in a name",
+         [&](auto d) {
+             Put(d / "n\x1b[31m.txt", "Title\r\nTom & Jerry\r\n");
+             return Launch{{"--check", (d / "n\x1b[31m.txt").string()}};
+         },
+         1, "", nullptr,
+         [](const fs::path& d) {
+             const std::string out = Slurp(d / "stdout");
+             EXPECT_NE(out.find("n\\033[31m.txt:2: \"&\" starts a reference"), std::string::npos)
+                 << out;
+             EXPECT_EQ(out.find('\x1b'), std::string::npos);
+         }},
+        {"--check --encoding",
+         [&](auto d) {
+             // "Privet" in Cyrillic, Windows-1251: with the code page named, no raw bytes.
+             Put(d / "in.txt", "Title\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+             return Launch{{"--check", "--encoding", "windows-1251", (d / "in.txt").string()}};
+         },
+         0, "", pageIn("stdout", "")},
+        {"--check --ascii-safe",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             return Launch{{"--check", "--ascii-safe", (d / "in.txt").string()}};
+         },
+         0, "", pageIn("stdout", "")},
+        {"--check -r --ext-in",
+         [&](auto d) {
+             Put(d / "src" / "sub" / "a.md", "Title\r\nAT&T\r\n");
+             Put(d / "src" / "b.txt", "Title\r\nAT&T\r\n");
+             return Launch{{"--check", "-r", "--ext-in", "md", (d / "src").string()}};
+         },
+         1, "", nullptr,
+         [&](const fs::path& d) {
+             const std::string out = Slurp(d / "stdout");
+             EXPECT_TRUE(out.starts_with((d / "src" / "sub" / "a.md").string() + ":2: ")) << out;
+             EXPECT_EQ(out.find("b.txt"), std::string::npos) << out;
+         }},
+        // Links that lead nowhere are named so.
+        {"dangling link named as the input",
+         [&](auto d) {
+             fs::create_symlink("nowhere.txt", d / "dead.txt");
+             return Launch{{(d / "dead.txt").string()}};
+         },
+         1, "dead.txt: a dangling symbolic link", nullptr},
+        {"dangling link in a tree",
+         [&](auto d) {
+             Put(d / "src" / "a.txt", text);
+             fs::create_symlink("nowhere.txt", d / "src" / "dead.txt");
+             return Launch{{"-v", "-r", "--out-dir", (d / "out").string(), (d / "src").string()}};
+         },
+         0, "dead.txt: passed over, a dangling symbolic link", pageIn("out/a.htm", page)},
+        {"control characters in an option value",
+         [&](auto d) {
+             Put(d / "in.txt", text);
+             return Launch{
+                 {"--ext", "h\x1b[2Jm", "--out-dir", d.string(), (d / "in.txt").string()}};
+         },
+         2, "--ext takes htm or html, not h\\033[2Jm", nullptr,
+         [](const fs::path& d) { EXPECT_EQ(Slurp(d / "stderr").find('\x1b'), std::string::npos); }},
     };
 
     // Stopped while writing by any signal that ends it: the temporary page goes, OUT stays.

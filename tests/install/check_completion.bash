@@ -33,6 +33,8 @@ while IFS='|' read -r typed expected; do
 done <<'EOF'
 -|-- --ascii-safe --check --encoding --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
 --ext |htm html
+--check -|-- --ascii-safe --encoding --ext-in --recursive -r
+--check --encoding koi8-r --a|--ascii-safe
 --ext-in t|txt txt,asc,ini,log
 -r --out-dir |site
 --o|--out-dir
