@@ -273,17 +273,7 @@ private:
     std::size_t Tag(std::size_t at) {
         const std::size_t gt = Next(FNextTagEnd, at);
         const std::size_t line = LineOf(at);
-        if (gt == std::string_view::npos || gt > LineEnd(at)) {
-            const bool ends = gt != std::string_view::npos;
-            Add(line, FindingKind::OpenTag,
-                ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
-                       "next \">\" were copied untranslated (no <P>, no references)"
-                     : "\"<\" starts a tag that never ends: all lines after it were copied "
-                       "untranslated (no <P>, no references)",
-                ends ? LineOf(gt) : 0);
-        } else if (!StartsTagName(at + 1)) {
-            TextTakenAsTag(at, gt);
-        }
+        CheckTagEnd(at, gt, line);
         if (FPage.substr(at, 4) == "<!--") {
             const std::size_t end = FPage.find("-->", at + 4);
             return end == std::string_view::npos ? FPage.size() : end + 3;
@@ -300,21 +290,40 @@ private:
         while (p < gt && (IsLetter(FPage[p]) || IsDigit(FPage[p])))
             ++p;
         const std::string name = LowerCopy(FPage.substr(nameStart, p - nameStart));
-        if (std::find(PairedTags.begin(), PairedTags.end(), name) != PairedTags.end()) {
-            std::vector<std::size_t>& open = FOpen[name];
-            if (!closing) {
-                open.push_back(line);
-            } else if (open.empty()) {
-                Add(line, FindingKind::UnopenedTag, "</" + name + "> closes a tag never opened");
-            } else {
-                open.pop_back();
-            }
+        Pair(name, closing, line);
+        if (closing)
+            return gt + 1;
+        Attributes(p, gt);
+        return name == "title" ? Title(gt + 1) : gt + 1;
+    }
+
+    // The converter's tag state runs from "<" to the next ">": past its line, or for text that
+    // only looks like a tag, what lay between was copied untranslated.
+    void CheckTagEnd(std::size_t at, std::size_t gt, std::size_t line) {
+        if (gt == std::string_view::npos || gt > LineEnd(at)) {
+            const bool ends = gt != std::string_view::npos;
+            Add(line, FindingKind::OpenTag,
+                ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
+                       "next \">\" were copied untranslated (no <P>, no references)"
+                     : "\"<\" starts a tag that never ends: all lines after it were copied "
+                       "untranslated (no <P>, no references)",
+                ends ? LineOf(gt) : 0);
+        } else if (!StartsTagName(at + 1)) {
+            TextTakenAsTag(at, gt);
         }
+    }
+
+    // Keeps the open tags that need closing; a closing tag with none open is a finding.
+    void Pair(const std::string& name, bool closing, std::size_t line) {
+        if (std::find(PairedTags.begin(), PairedTags.end(), name) == PairedTags.end())
+            return;
+        std::vector<std::size_t>& open = FOpen[name];
         if (!closing)
-            Attributes(p, gt);
-        if (name == "title" && !closing)
-            return Title(gt + 1);
-        return gt + 1;
+            open.push_back(line);
+        else if (open.empty())
+            Add(line, FindingKind::UnopenedTag, "</" + name + "> closes a tag never opened");
+        else
+            open.pop_back();
     }
 
     // What a browser takes as the start of a tag; any other "<" it shows as text.
@@ -337,34 +346,42 @@ private:
                 "\" for a tag: it was copied untranslated (no references, no footnotes)");
     }
 
+    std::size_t SkipBlanks(std::size_t p, std::size_t end) const {
+        while (p < end && IsBlank(FPage[p]))
+            ++p;
+        return p;
+    }
+
+    // The value at P, quoted or not, as [Start, End); returns where the next attribute may
+    // begin.
+    std::size_t Value(std::size_t p, std::size_t end, std::size_t& start, std::size_t& stop) const {
+        if (p < end && (FPage[p] == '"' || FPage[p] == '\'')) {
+            const std::size_t close = FPage.find(FPage[p], p + 1);
+            start = p + 1;
+            stop = close == std::string_view::npos || close > end ? end : close;
+            return stop + 1;
+        }
+        start = p;
+        while (p < end && !IsBlank(FPage[p]))
+            ++p;
+        stop = p;
+        return p;
+    }
+
     void Attributes(std::size_t p, std::size_t end) {
         while (p < end) {
-            while (p < end && IsBlank(FPage[p]))
-                ++p;
+            p = SkipBlanks(p, end);
             const std::size_t nameStart = p;
             while (p < end && !IsBlank(FPage[p]) && FPage[p] != '=')
                 ++p;
             const std::string name = LowerCopy(FPage.substr(nameStart, p - nameStart));
-            while (p < end && IsBlank(FPage[p]))
-                ++p;
+            p = SkipBlanks(p, end);
             if (p >= end || FPage[p] != '=') {
                 ++p;
                 continue;
             }
-            ++p;
-            while (p < end && IsBlank(FPage[p]))
-                ++p;
-            std::size_t valueStart = p, valueEnd;
-            if (p < end && (FPage[p] == '"' || FPage[p] == '\'')) {
-                const std::size_t close = FPage.find(FPage[p], p + 1);
-                valueStart = p + 1;
-                valueEnd = close == std::string_view::npos || close > end ? end : close;
-                p = valueEnd + 1;
-            } else {
-                while (p < end && !IsBlank(FPage[p]))
-                    ++p;
-                valueEnd = p;
-            }
+            std::size_t valueStart = 0, valueEnd = 0;
+            p = Value(SkipBlanks(p + 1, end), end, valueStart, valueEnd);
             if (name == "href" || name == "src")
                 Target(name, FPage.substr(valueStart, valueEnd - valueStart), LineOf(valueStart));
         }
