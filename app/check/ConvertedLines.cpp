@@ -23,57 +23,88 @@ struct Stops {
 };
 constexpr Stops Stop;
 
-} // namespace
-
-ConvertedLines::ConvertedLines(std::string_view source) {
-    // The lines above the headline, whatever the frame holds.
+// The lines above the headline, whatever the frame holds.
+std::size_t FrameHeadLines() {
     std::string probe;
     StringSink sink(probe);
     WriteWebPage("x", sink);
     const std::string headline = Headline("x");
-    FHeadLines = static_cast<std::size_t>(std::count(
+    return static_cast<std::size_t>(std::count(
         probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(probe.find(headline)), '\n'));
+}
 
+// The converter's two states over the text, with the page line each source line starts.
+class LineWalk {
+public:
+    LineWalk(std::string_view source, std::vector<std::size_t>& lines)
+        : FSource(source), FLines(lines) {
+        FLines.push_back(FLine);
+    }
+
+    void Run() {
+        const std::size_t n = FSource.size();
+        for (std::size_t i = 0; i < n;) {
+            if (!FTag && !FReference) {
+                while (i < n && !Stop.At[static_cast<unsigned char>(FSource[i])])
+                    ++i;
+                if (i == n)
+                    break;
+            }
+            if (TagStep(i))
+                break;
+            ReferenceStep(i);
+            if (FTag || FReference)
+                continue;
+            if (IsBreak(FSource, i)) {
+                ++FLine;
+                FLines.push_back(FLine); // the "<P>" line opens the next paragraph
+                FLines.push_back(FLine);
+            }
+            ++i;
+        }
+    }
+
+private:
+    // Inside a tag or reference a break is copied as it is: one page line, no "<P>".
+    void CopiedBreak(std::size_t i) {
+        if (IsBreak(FSource, i))
+            FLines.push_back(++FLine);
+    }
+    // From "<" through the next ">"; true when the text ends inside.
+    bool TagStep(std::size_t& i) {
+        if (FSource[i] == '>' && FTag)
+            FTag = false;
+        if (FSource[i] == '<' || FTag) {
+            FTag = true;
+            CopiedBreak(i);
+            return ++i == FSource.size();
+        }
+        return false;
+    }
+    // From "&" through the next ";".
+    void ReferenceStep(std::size_t& i) {
+        if (FSource[i] == ';' && FReference)
+            FReference = false;
+        if (FSource[i] == '&' || FReference) {
+            FReference = true;
+            CopiedBreak(i);
+            ++i;
+        }
+    }
+
+    std::string_view FSource;
+    std::vector<std::size_t>& FLines;
+    std::size_t FLine = 1;
+    bool FTag = false, FReference = false;
+};
+
+} // namespace
+
+ConvertedLines::ConvertedLines(std::string_view source) : FHeadLines(FrameHeadLines()) {
     // Two page lines for most source lines: the line and the "<P>" after it.
     FBodyToSource.reserve(
         2 * static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 2);
-    std::size_t line = 1;
-    FBodyToSource.push_back(line);
-    bool tag = false, reference = false;
-    const std::size_t n = source.size();
-    for (std::size_t i = 0; i < n;) {
-        if (!tag && !reference) {
-            while (i < n && !Stop.At[static_cast<unsigned char>(source[i])])
-                ++i;
-            if (i == n)
-                break;
-        }
-        if (source[i] == '>' && tag)
-            tag = false;
-        if (source[i] == '<' || tag) {
-            tag = true;
-            if (IsBreak(source, i))
-                FBodyToSource.push_back(++line);
-            if (++i == n)
-                break;
-        }
-        if (source[i] == ';' && reference)
-            reference = false;
-        if (source[i] == '&' || reference) {
-            reference = true;
-            if (IsBreak(source, i))
-                FBodyToSource.push_back(++line);
-            ++i;
-        }
-        if (tag || reference)
-            continue;
-        if (IsBreak(source, i)) {
-            ++line;
-            FBodyToSource.push_back(line); // the "<P>" line opens the next paragraph
-            FBodyToSource.push_back(line);
-        }
-        ++i;
-    }
+    LineWalk(source, FBodyToSource).Run();
 }
 
 std::size_t ConvertedLines::SourceLine(std::size_t pageLine) const {
