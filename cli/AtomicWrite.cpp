@@ -71,7 +71,7 @@ AtomicFileSink::~AtomicFileSink() {
 }
 
 void AtomicFileSink::Write(const char* data, std::size_t size) {
-    constexpr std::size_t Gathered = 64 * 1024;
+    constexpr std::size_t Gathered = std::size_t(64) * 1024;
     if (FPending.size() + size > Gathered) {
         DescriptorSink::Write(FPending.data(), FPending.size());
         FPending.clear();

@@ -15,7 +15,7 @@ namespace scrivlet {
 inline constexpr std::size_t StreamInputLimit = std::size_t(1) << 30;
 inline constexpr const char* StreamInputLimitText = "1 GiB";
 // Regular files up to this size are read into memory rather than mapped.
-inline constexpr std::size_t SmallFile = 64 * 1024;
+inline constexpr std::size_t SmallFile = std::size_t(64) * 1024;
 
 class InputFile {
 public:

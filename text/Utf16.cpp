@@ -18,7 +18,7 @@ namespace {
 // sixteen or thirty-two narrowed bytes, or one character of at most four (or a "&#N;").
 constexpr std::size_t AsciiStep = 32, StepRoom = 32;
 static_assert(WrittenAsWin1252Max <= StepRoom);
-constexpr std::size_t BlockSize = 16 * 1024;
+constexpr std::size_t BlockSize = std::size_t(16) * 1024;
 static_assert(BlockSize > 2 * StepRoom);
 // The processor's own prefetch stops at each 4 KiB page of a mapped file; asking this far
 // ahead keeps the next page coming and took about a quarter off the decode.
@@ -50,7 +50,7 @@ template <bool Big, Utf16Into Into>
         const unsigned take = Into == Utf16Into::Utf8 ? bytes::NarrowUtf16Ascii16(s + i, Big, o)
                                                       : bytes::NarrowUtf16Latin16(s + i, Big, o);
         o += take;
-        i += 2 * take;
+        i += std::size_t(2) * take;
         if (take < 16)
             return;
     }

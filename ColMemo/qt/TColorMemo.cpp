@@ -80,7 +80,7 @@ void TColorMemo::SetSelLength(int Length) {
 // Line breaks are rewritten in one pass into room made once: replacing them in place moves the
 // rest of the text at every one of them, which a large selection cannot afford.
 QString TColorMemo::SelText() const {
-    const QString Sel = textCursor().selectedText();
+    QString Sel = textCursor().selectedText();
     const qsizetype Breaks = Sel.count(QChar::ParagraphSeparator);
     if (Breaks == 0)
         return Sel;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t MarkSize = 2;
 // The pieces a UTF-16 file is read in: the buffer stays in the processor's cache.
-constexpr std::size_t PieceSize = 256 * 1024;
+constexpr std::size_t PieceSize = std::size_t(256) * 1024;
 
 CheckedFileBytes Utf16Start(bool bigEndian, Utf16Into into = Utf16Into::Utf8) {
     CheckedFileBytes result;

@@ -18,7 +18,7 @@ namespace scrivlet {
 namespace {
 
 // Ours holds six short values; anything much larger is not ours to read at every start.
-constexpr qint64 MaxSettingsSize = 1024 * 1024;
+constexpr qint64 MaxSettingsSize = qint64(1024) * 1024;
 
 int ReadInt(const QSettings& s, const QString& key, int fallback) {
     bool ok = false;
