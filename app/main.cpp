@@ -1,11 +1,11 @@
 // Program entry: the application, its icon, and the main window.
+#include "app/HeapBuffers.h"
 #include "app/LinkLabel.h"
 #include "app/ProgramIcon.h"
 #include "app/TForm1.h"
 #include "app/desktop/FileSizeSignal.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
-#include "text/HeapBuffers.h"
 
 #include <QApplication>
 

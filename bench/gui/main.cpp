@@ -1,6 +1,6 @@
 // Entry point of the widget benchmarks: one offscreen QApplication for the whole run, with the
 // program's own allocator setting.
-#include "text/HeapBuffers.h"
+#include "app/HeapBuffers.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "text/HeapBuffers.h"
+#include "app/HeapBuffers.h"
 
 #include <cstdlib> // defines __GLIBC__ where it applies
 
