@@ -1,4 +1,4 @@
-// The one rule for a file's bytes, shared by the conversion and the page check.
+// The one rule for a file's bytes, shared by the window, the conversion and the page check.
 #include "app/files/FileTextRule.h"
 
 #include "app/files/FileBytesCheck.h"
@@ -26,7 +26,8 @@ FileText ReadFileText(const FileBytes& file, const std::string& encoding) {
         text.Refusal = RefusalText(checked);
         return text;
     }
-    text.Decoded = checked.Utf16;
+    text.Decoded = text.Utf16 = checked.Utf16;
+    text.BigEndian = checked.BigEndian;
     if (text.Decoded)
         text.Storage = std::move(checked.Text);
     text.Encoding = inPieces ? TextEncoding::Windows1252 : DetectEncoding(text.Text(bytes));

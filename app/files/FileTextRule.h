@@ -30,6 +30,9 @@ struct FileText {
     bool Decoded = false;
     std::string Storage;
     TextEncoding Encoding = TextEncoding::Windows1252;
+    // The file was UTF-16 of that byte order, which the window writes back as it came; Storage
+    // holds it decoded (as UTF-8 with its mark, or Windows-1252 when read in pieces).
+    bool Utf16 = false, BigEndian = false;
     // Only for bytes read as Windows-1252 by the load rule.
     EncodingHint Hint;
 

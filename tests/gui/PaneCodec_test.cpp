@@ -123,5 +123,57 @@ TEST(PaneCodec, PaneTextGivesEveryBlockBreakAsCrLfOrLf) {
     }
 }
 
+// The window reads a file by the rule the tool follows: the same refusals in the same words,
+// and the encoding the page is written back in.
+TEST(PaneCodec, FilesComeInByTheToolsRule) {
+    const QByteArray utf16le("\xFF\xFEh\0\xE9\0\r\0\n\0", 10);
+    const QByteArray utf16be("\xFE\xFF\0h\0\xE9", 6);
+    const QByteArray cyrillic("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 \xE4\xF0\xF3\xE3");
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        QString Encoding; // named by the user; empty: the load rule
+        QString Text;
+        TextEncoding Written;
+        std::string Hint;
+    } cases[] = {
+        {"Windows-1252",
+         "caf\xE9\nb",
+         {},
+         QString::fromUtf8("caf\u00E9\nb"),
+         TextEncoding::Windows1252,
+         ""},
+        {"UTF-8", "caf\xC3\xA9", {}, QString::fromUtf8("caf\u00E9"), TextEncoding::Utf8, ""},
+        {"UTF-16 LE", utf16le, {}, QString::fromUtf8("h\u00E9\n"), TextEncoding::Utf16LE, ""},
+        {"UTF-16 BE", utf16be, {}, QString::fromUtf8("h\u00E9"), TextEncoding::Utf16BE, ""},
+        {"Cyrillic by the rule",
+         cyrillic,
+         {},
+         PaneFromBytes(cyrillic.toStdString()),
+         TextEncoding::Windows1252,
+         "windows-1251"},
+        {"Cyrillic named", cyrillic, QStringLiteral("windows-1251"),
+         QString::fromUtf8("\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440 "
+                           "\u0434\u0440\u0443\u0433"),
+         TextEncoding::Utf8, ""},
+    };
+    for (const Case& c : cases) {
+        const PaneFile file = PaneFromFile(c.Bytes, c.Encoding);
+        EXPECT_TRUE(file.Refusal.isEmpty()) << c.Name << ": " << file.Refusal.toStdString();
+        EXPECT_EQ(file.Text, c.Text) << c.Name;
+        EXPECT_EQ(file.Encoding, c.Written) << c.Name;
+        EXPECT_EQ(file.Hint.Encoding, c.Hint) << c.Name;
+    }
+
+    const QByteArray refused[] = {QByteArray("a\0b", 3), QByteArray("\xFF\xFEh", 3),
+                                  QByteArray("\xFF\xFE\0\xD8h\0", 6)};
+    for (const QByteArray& bytes : refused) {
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const std::string tool = ReadFileText(FileBytes{view, {}, {}}, {}).Refusal;
+        ASSERT_FALSE(tool.empty());
+        EXPECT_EQ(PaneFromFile(bytes, {}).Refusal.toStdString(), tool);
+    }
+}
+
 } // namespace
 } // namespace scrivlet

@@ -8,9 +8,7 @@
 #include "app/desktop/qt/ClipboardMark.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/DialogWindow.h"
-#include "app/files/EncodingHint.h"
 #include "app/files/NamedEncoding.h"
-#include "app/files/RefusalText.h"
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/panes/qt/BusyCursor.h"
 #include "app/panes/qt/DocumentFile.h"
@@ -202,26 +200,12 @@ bool PageSession::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
     if (!read.Ok())
         return fail(read.ErrorString);
     const QByteArray& bytes = read.Bytes;
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    TextEncoding encoding = TextEncoding::Windows1252;
-    QString text;
-    if (!encodingName.isEmpty()) {
-        // Read as UTF-8 once it is out of the named code page.
-        const NamedDecoding decoded = DecodeNamedEncoding(view, encodingName.toStdString());
-        if (!decoded.Ok())
-            return fail(QStringLiteral("It is ") + QString::fromStdString(decoded.Error));
-        text = PaneFromFileBytes(QByteArray::fromStdString(decoded.Utf8));
-        encoding = TextEncoding::Utf8;
-    } else {
-        // The rule the converter tool follows too: UTF-16 with its mark is text, other NUL
-        // bytes are not.
-        const CheckedFileBytes checked = CheckFileBytes(view);
-        if (checked.Refusal != FileBytesRefusal::None) {
-            const QString reason = QString::fromStdString(RefusalText(checked));
-            return fail(QStringLiteral("It is ") + reason);
-        }
-        text = PaneFromFileBytes(bytes, checked, &encoding);
-    }
+    // The rule the converter tool follows too.
+    const PaneFile file = PaneFromFile(bytes, encodingName);
+    if (!file.Refusal.isEmpty())
+        return fail(QStringLiteral("It is ") + file.Refusal);
+    const QString& text = file.Text;
+    const TextEncoding encoding = file.Encoding;
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     if (pane == FResult) {
@@ -233,11 +217,9 @@ bool PageSession::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
     pane->document()->setModified(false);
     FSourceFileName = fileName;
     FSourceEncodingName = encodingName;
-    // A text read in a named code page is UTF-8 by now: the hint is for the load rule's reading.
-    const EncodingHint hint =
-        encoding == TextEncoding::Windows1252 ? HintForWindows1252(view) : EncodingHint{};
-    FHintedEncoding = QString::fromStdString(hint.Encoding);
-    emit SourceLoaded(QString::fromStdString(hint.Reason), FHintedEncoding);
+    // The hint is only for the load rule's reading as Windows-1252.
+    FHintedEncoding = QString::fromStdString(file.Hint.Encoding);
+    emit SourceLoaded(QString::fromStdString(file.Hint.Reason), FHintedEncoding);
     return true;
 }
 

@@ -234,6 +234,28 @@ QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected) {
                              detected);
 }
 
+PaneFile PaneFromFile(const QByteArray& bytes, const QString& encodingName) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    FileText read = ReadFileText(FileBytes{view, {}, {}}, encodingName.toStdString());
+    PaneFile file;
+    if (!read.Refusal.empty()) {
+        file.Refusal = QString::fromStdString(read.Refusal);
+        return file;
+    }
+    file.Hint = std::move(read.Hint);
+    if (!encodingName.isEmpty()) {
+        file.Text = PaneFromFileBytes(QByteArray::fromStdString(read.Storage));
+        file.Encoding = TextEncoding::Utf8;
+        return file;
+    }
+    CheckedFileBytes checked;
+    checked.Utf16 = read.Utf16;
+    checked.BigEndian = read.BigEndian;
+    checked.Text = std::move(read.Storage);
+    file.Text = PaneFromFileBytes(bytes, checked, &file.Encoding);
+    return file;
+}
+
 QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& checked,
                           TextEncoding* detected) {
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -9,6 +9,7 @@
 
 #include "app/convert/ByteSink.h"
 #include "app/files/FileBytesCheck.h"
+#include "app/files/FileTextRule.h"
 #include "app/files/TextEncoding.h"
 
 #include <QByteArray>
@@ -49,5 +50,17 @@ QString PaneFromFileBytes(const QByteArray& bytes, TextEncoding* detected = null
 // The same for bytes that CheckFileBytes has already accepted, so UTF-16 is decoded once.
 QString PaneFromFileBytes(const QByteArray& bytes, const CheckedFileBytes& checked,
                           TextEncoding* detected);
+
+// A loaded file as the window takes it, by the rule the tool follows too (ReadFileText).
+struct PaneFile {
+    QString Refusal; // why the bytes are not text, as it follows "FILE: "; empty when they are
+    QString Text;
+    TextEncoding Encoding = TextEncoding::Windows1252; // as the page is written back
+    EncodingHint Hint;
+};
+
+// EncodingName: the code page the user named, or empty for the load rule. A text read in a
+// named code page is written back as UTF-8.
+PaneFile PaneFromFile(const QByteArray& bytes, const QString& encodingName);
 
 } // namespace scrivlet
