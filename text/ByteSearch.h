@@ -226,7 +226,8 @@ inline bool NarrowUtf16Latin32(const unsigned char* s, bool big, char* o) {
                                                   _mm_cmpeq_epi8(_mm_and_si128(narrow0, top), c1)),
                                      _mm_or_si128(_mm_cmpeq_epi8(narrow1, zero),
                                                   _mm_cmpeq_epi8(_mm_and_si128(narrow1, top), c1)));
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) != 0xFFFF) | (_mm_movemask_epi8(bad) != 0))
+    // One test for both: a high byte that is not zero, or a narrowed byte that may not stand.
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) ^ 0xFFFF) | _mm_movemask_epi8(bad))
         return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), narrow0);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), narrow1);

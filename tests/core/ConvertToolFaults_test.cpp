@@ -706,9 +706,10 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
         {SIGUSR1, "SIGUSR1 while writing"}, {SIGUSR2, "SIGUSR2 while writing"},
         {SIGALRM, "SIGALRM while writing"},
     };
-    for (const auto& [sig, name] : stops) {
+    for (const auto& stop : stops) {
+        const int sig = stop.first;
         cases.emplace_back(
-            name,
+            stop.second,
             [&, sig](const fs::path& d) {
                 Launch l = in(d, big);
                 l.meanwhile = SignalWhileWriting(d, sig);
