@@ -3,7 +3,6 @@
 # building and running need).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 CMAKE_GEN  := -G Ninja
 PREFIX     ?= /usr/local
 
@@ -30,15 +29,11 @@ run: build
 	fi
 	@$(BUILD)/scrivlet
 
+# The Release build's tests and the lint, then one sanitizer build that runs the suites again
+# and the fuzz targets (scripts/test.sh).
 test:
 	@sh scripts/install-deps.sh test
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DSCRIVLET_TESTS=ON >/dev/null
-	@cmake --build $(BUILD)
-	@ctest --test-dir $(BUILD) --output-on-failure
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_SANITIZE=ON -DSCRIVLET_SIMD=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) --target core_tests gui_tests scrivlet-convert
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -E '^install$$'
-	@FUZZ_BUILD=$(FUZZ_BUILD) sh scripts/fuzz.sh 60
+	@BUILD=$(BUILD) ASAN_BUILD=$(ASAN_BUILD) PREFIX=$(PREFIX) sh scripts/test.sh
 
 bench:
 	@sh scripts/install-deps.sh bench
@@ -61,12 +56,11 @@ lint:
 	@sh scripts/install-deps.sh lint
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	@cmake --build $(BUILD)
-	@git ls-files '*.cpp' | grep -v -E '^(tests|bench|fuzz)/' | \
-	  xargs -P 2 -n 4 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null
+	@sh scripts/lint.sh $(BUILD)
 
 format:
 	@sh scripts/install-deps.sh lint
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

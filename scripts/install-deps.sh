@@ -4,7 +4,8 @@
 #   install-deps.sh [run|test|bench|package|lint]
 #
 # run (the default) is what building and running the programs needs; test adds the test
-# frameworks (the benchmarks are built too) and the tools the install test calls; bench adds
+# frameworks (the benchmarks are built too), clang for the sanitizer and fuzzing build, the
+# checker of the lint, and the tools the install test calls; bench adds
 # the benchmark library; package adds what making the Debian package needs; lint the checker
 # and formatter of `make lint` and `make format`.
 set -eu
@@ -13,7 +14,7 @@ run="g++ cmake ninja-build qt6-base-dev fonts-dejavu-core"
 package="dpkg-dev file"
 case "${1:-run}" in
 run) packages=$run ;;
-test) packages="$run $package libgtest-dev libbenchmark-dev libx11-dev desktop-file-utils man-db xvfb lintian appstream poppler-utils weston qt6-wayland dbus-daemon" ;;
+test) packages="$run $package clang libclang-rt-dev clang-tidy libgtest-dev libbenchmark-dev libx11-dev desktop-file-utils man-db xvfb lintian appstream poppler-utils weston qt6-wayland dbus-daemon" ;;
 bench) packages="$run libgtest-dev libbenchmark-dev" ;;
 package) packages="$run $package" ;;
 lint) packages="$run clang-tidy clang-format" ;;

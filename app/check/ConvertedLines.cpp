@@ -19,7 +19,10 @@ bool IsBreak(std::string_view s, std::size_t i) {
 // Outside a tag or reference, only these bytes change anything.
 struct Stops {
     bool At[256] = {};
-    constexpr Stops() { At['<'] = At['&'] = At['\n'] = At['\r'] = true; }
+    constexpr Stops() {
+        for (const unsigned char c : {'<', '&', '\n', '\r'})
+            At[c] = true;
+    }
 };
 constexpr Stops Stop;
 

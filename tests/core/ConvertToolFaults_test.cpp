@@ -30,6 +30,19 @@
 namespace fs = std::filesystem;
 using namespace scrivlet;
 
+// GCC says so with a macro, Clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
 namespace {
 
 std::string PageOf(const std::string& bytes) {
@@ -720,11 +733,9 @@ TEST_F(ConvertToolFaults, ContractUnderFaults) {
 
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-#if defined(__SANITIZE_ADDRESS__)
         // The sanitizer's shadow memory alone is beyond any address-space limit.
-        if (std::string_view(c.name).ends_with("ulimit -v"))
+        if (AddressSanitizer && std::string_view(c.name).ends_with("ulimit -v"))
             continue;
-#endif
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::all);

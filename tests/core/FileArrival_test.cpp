@@ -7,7 +7,7 @@ using namespace scrivlet;
 
 namespace {
 
-constexpr PaneFor N = PaneFor::None, S = PaneFor::Source, R = PaneFor::Result;
+constexpr PaneFor S = PaneFor::Source, R = PaneFor::Result;
 constexpr SaveName Kept = SaveName::Kept, Whole = SaveName::Whole, Base = SaveName::Base;
 
 } // namespace
