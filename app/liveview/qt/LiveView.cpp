@@ -141,7 +141,7 @@ void LiveView::FollowCaret() {
     const int shown = FWantedScroll >= 0 ? FWantedScroll : verticalScrollBar()->value();
     if (box.top() >= shown && box.bottom() <= shown + viewport()->height())
         return;
-    ScrollTo(int(box.top() - viewport()->height() / 3));
+    ScrollTo(int(box.top() - viewport()->height() / 3.0));
 }
 
 // The layout of a large page goes on in steps after the render, and the scroll bar grows with

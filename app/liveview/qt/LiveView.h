@@ -16,12 +16,12 @@ class PageBuilder;
 
 // Above this many characters a render would hold up the window for too long: the view
 // pauses and offers to render once.
-inline constexpr qsizetype LiveViewLimit = 2 * 1024 * 1024;
+inline constexpr qsizetype LiveViewLimit = qsizetype(2) * 1024 * 1024;
 // The pause after the last edit before the view follows it.
 inline constexpr int LiveViewPauseMs = 300;
 // From this many characters on the page is built aside, off the window's thread; below, the
 // thread's hand-over costs more than it saves.
-inline constexpr qsizetype LiveViewAsideFrom = 64 * 1024;
+inline constexpr qsizetype LiveViewAsideFrom = qsizetype(64) * 1024;
 
 class LiveView : public QTextBrowser {
     Q_OBJECT
