@@ -129,7 +129,8 @@ bool HasScheme(std::string_view v, std::string_view& schemeOut) {
 
 class Checker {
 public:
-    Checker(std::string_view page, const std::string& folder) : FPage(page), FFolder(folder) {
+    Checker(std::string_view page, const std::string& folder, PageAuthor author)
+        : FPage(page), FFolder(folder), FByHand(author == PageAuthor::User) {
         FLineStarts.push_back(0);
         for (std::size_t i = 0; i < page.size(); ++i) {
             if (page[i] == '\n')
@@ -200,6 +201,12 @@ private:
             semi = std::string_view::npos;
         if (semi == std::string_view::npos || semi > eol) {
             const bool ends = semi != std::string_view::npos;
+            if (FByHand) {
+                Add(LineOf(at), FindingKind::OpenReference,
+                    "\"&\" starts no reference on its line: a browser may read what follows as "
+                    "one; write \"&amp;\" for an \"&\" meant as text");
+                return;
+            }
             Add(LineOf(at), FindingKind::OpenReference,
                 ends ? "\"&\" starts a reference that does not end on its line: the text up to "
                        "the next \";\" was copied untranslated"
@@ -209,25 +216,40 @@ private:
             return;
         }
         const std::string_view name = FPage.substr(at + 1, semi - at - 1);
-        if (!IsReferenceName(name))
-            Add(LineOf(at), FindingKind::OpenReference,
-                "\"&" + std::string(name) + ";\" is no character reference: \"" +
-                    std::string(name) + "\" was copied untranslated");
+        if (IsReferenceName(name))
+            return;
+        std::string message = "\"&";
+        message.append(name).append(";\" is no character reference: ");
+        if (FByHand)
+            message += "a browser shows it as typed";
+        else
+            message.append("\"").append(name).append("\" was copied untranslated");
+        Add(LineOf(at), FindingKind::OpenReference, std::move(message));
     }
 
     // Returns where scanning goes on.
     std::size_t Tag(std::size_t at) {
         const std::size_t gt = Next(FNextTagEnd, at);
         const std::size_t line = LineOf(at);
-        if (gt == std::string_view::npos || gt > LineEnd(at)) {
+        // On a page written by hand a "<" before no tag name is text to a browser, as meant.
+        const bool text = FByHand && !StartsTagName(at + 1);
+        if (!text && (gt == std::string_view::npos || gt > LineEnd(at))) {
             const bool ends = gt != std::string_view::npos;
-            Add(line, FindingKind::OpenTag,
-                ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
-                       "next \">\" were copied untranslated (no <P>, no references)"
-                     : "\"<\" starts a tag that never ends: all lines after it were copied "
-                       "untranslated (no <P>, no references)",
-                ends ? LineOf(gt) : 0);
-        } else if (!StartsTagName(at + 1)) {
+            if (FByHand)
+                Add(line, FindingKind::OpenTag,
+                    ends ? "\"<\" starts a tag that does not end on its line: a browser hides "
+                           "what stands up to the next \">\""
+                         : "\"<\" starts a tag that never ends: a browser hides the rest of the "
+                           "page",
+                    ends ? LineOf(gt) : 0);
+            else
+                Add(line, FindingKind::OpenTag,
+                    ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
+                           "next \">\" were copied untranslated (no <P>, no references)"
+                         : "\"<\" starts a tag that never ends: all lines after it were copied "
+                           "untranslated (no <P>, no references)",
+                    ends ? LineOf(gt) : 0);
+        } else if (!StartsTagName(at + 1) && !FByHand) {
             TextTakenAsTag(at, gt);
         }
         if (FPage.compare(at, 4, "<!--") == 0) {
@@ -357,11 +379,14 @@ private:
         const std::size_t end = FindNoCase(FPage, "</title", from);
         const std::size_t stop = end == std::string_view::npos ? LineEnd(from) : end;
         const std::string_view title = FPage.substr(from, stop - from);
-        const std::size_t bad = title.find_first_of("&<");
+        // A browser reads references in a title; only the converter's copy leaves them raw.
+        const std::size_t bad = title.find_first_of(FByHand ? "<" : "&<");
         if (bad != std::string_view::npos)
             Add(LineOf(from + bad), FindingKind::MarkupInTitle,
                 std::string("the title holds \"") + title[bad] +
-                    "\": the converter copies the first line into the title as it stands");
+                    (FByHand ? "\": a browser shows a tag in the title as its characters"
+                             : "\": the converter copies the first line into the title as it "
+                               "stands"));
         return stop;
     }
 
@@ -392,6 +417,7 @@ private:
 
     std::string_view FPage;
     std::string FFolder;
+    bool FByHand;
     std::vector<std::size_t> FLineStarts;
     std::map<std::string, std::vector<std::size_t>> FOpen;
     std::vector<Finding> FFindings;
@@ -400,8 +426,9 @@ private:
 
 } // namespace
 
-std::vector<Finding> CheckPage(std::string_view page, const std::string& folder) {
-    return Checker(page, folder).Run();
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder,
+                               PageAuthor author) {
+    return Checker(page, folder, author).Run();
 }
 
 std::string FindingText(const Finding& finding,

@@ -30,10 +30,15 @@ struct Finding {
     std::size_t Until = 0;
 };
 
+// Who wrote the page, which the findings' words follow: the converter from a text, or the
+// user by hand (a page opened as it is).
+enum class PageAuthor { Converter, User };
+
 // Page is the pane's text as Windows-1252 bytes with CR LF breaks. Folder is where the page
 // lies; empty when it has none, and local names are then not looked up. Findings come in
 // line order.
-std::vector<Finding> CheckPage(std::string_view page, const std::string& folder);
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder,
+                               PageAuthor author = PageAuthor::Converter);
 
 // The message with the extent of an open reference or tag, its line named by LineName (the
 // tool names lines of the text the page came from).

@@ -106,6 +106,32 @@ TEST(PageCheck, UnsavedPageLooksUpNoLocalNames) {
     EXPECT_TRUE(CheckPage(Head + "<img src=gone.gif>\r\n", "").empty());
 }
 
+// A page opened as it is was written by hand: its findings speak of what a browser does, not
+// of the converter, and a "<" a browser shows as text is no finding.
+TEST(PageCheck, APageWrittenByHandIsToldInAWritersWords) {
+    const std::string page = Head + "Tom & Jerry\r\n&bogus x;\r\na < b\r\nc <d\r\ne> f\r\n";
+    const struct {
+        PageAuthor author;
+        std::vector<std::size_t> lines;
+        const char* says;
+    } cases[] = {
+        {PageAuthor::Converter, {2, 3, 4, 5}, "copied untranslated"},
+        {PageAuthor::User, {2, 3, 5}, "browser"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Finding> found = CheckPage(page, "", c.author);
+        std::vector<std::size_t> lines;
+        for (const Finding& f : found) {
+            lines.push_back(f.Line);
+            EXPECT_NE(f.Message.find(c.says), std::string::npos) << f.Message;
+            if (c.author == PageAuthor::User) {
+                EXPECT_EQ(f.Message.find("convert"), std::string::npos) << f.Message;
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST(PageCheck, ConvertedPitfallsComeInLineOrder) {
     const std::string page = WebPageFor("Title\r\nTom & Jerry\r\nA.1 note\r\na < b\r\nend.");
     const std::vector<Finding> found = CheckPage(page, "");
