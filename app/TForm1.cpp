@@ -63,6 +63,8 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
     CreateControls();
     Session = std::make_unique<PageSession>(this, input, output, FFiles, FDesktop);
     connect(Session.get(), &PageSession::PageShown, this, &TForm1::EnableResultButtons);
+    // Once the flow that brought the page has ended: its folder is set by then.
+    connect(Session.get(), &PageSession::PageShown, this, &TForm1::PageShown, Qt::QueuedConnection);
     connect(Session.get(), &PageSession::SourceLoaded, this, &TForm1::ShowSourceHint);
     connect(AsciiSafeAction, &QAction::toggled, this,
             [this](bool on) { Session->AsciiSafePages = on; });
@@ -82,6 +84,7 @@ void TForm1::MakeLiveView() {
         [this](const QUrl& url) { FDesktop->OpenUrl(url); }, ViewSplitter);
     Live->hide();
     ViewSplitter->addWidget(Live);
+    setTabOrder(output, Live);
 }
 
 void TForm1::UpdateSideVisibility() {
@@ -105,8 +108,10 @@ void TForm1::CheckPageClick() {
     if (!Findings) {
         Findings = new CheckList(output, ViewSplitter);
         ViewSplitter->addWidget(Findings);
+        connect(output, &QPlainTextEdit::textChanged, Findings, &CheckList::MarkOutOfDate);
+        setTabOrder(Live ? static_cast<QWidget*>(Live) : output, Findings);
     }
-    Findings->Check(BytesFromPane(PaneText(*output->document())), Session->PageFolder());
+    RunCheck();
     Findings->show();
     if (ViewSplitter->sizes().constLast() == 0) {
         QList<int> sizes = ViewSplitter->sizes();
@@ -115,6 +120,24 @@ void TForm1::CheckPageClick() {
         sizes.first() = std::max(0, sizes.first() - w / 3);
         ViewSplitter->setSizes(sizes);
     }
+}
+
+void TForm1::RunCheck() {
+    bool proposed = false;
+    const QString folder = Session->FolderToCheck(proposed);
+    Findings->Check(BytesFromPane(PaneText(*output->document())), folder,
+                    proposed ? CheckList::Folder::Proposed : CheckList::Folder::Own,
+                    Session->Converted() ? PageAuthor::Converter : PageAuthor::User);
+}
+
+void TForm1::PageShown() {
+    if (Live)
+        Live->PageReplaced();
+    // The findings of the page before would point into this one.
+    if (Findings && Findings->isVisibleTo(this))
+        RunCheck();
+    else if (Findings)
+        Findings->clear();
 }
 
 void TForm1::PrintRenderedClick(bool toPdf) {

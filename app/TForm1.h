@@ -104,6 +104,9 @@ private:
     void WaitUntilExposed();
     void ShowSourceHint(const QString& reason, const QString& encoding);
     void EnableResultButtons();
+    // A page came into the result pane: the live view and the check list follow.
+    void PageShown();
+    void RunCheck();
 
     AppFiles FFiles;
     QStringList FArguments;

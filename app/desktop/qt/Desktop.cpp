@@ -4,6 +4,7 @@
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/DesktopPortal.h"
 #include "app/desktop/qt/DialogWindow.h"
+#include "app/desktop/qt/PageHandler.h"
 #include "app/files/NamedEncoding.h"
 
 #include <QApplication>
@@ -154,6 +155,10 @@ void Desktop::ReportError(QWidget* parent, const QString& text) {
 
 bool Desktop::OpenUrl(const QUrl& url) {
     return OpenWithDesktop(SessionBusIfAny(), url);
+}
+
+QString Desktop::WebPageHandler() const {
+    return DesktopPageHandler();
 }
 
 QString Desktop::MissingOpener() const {

@@ -3,8 +3,11 @@
 // network, and an unsaved page does not pick up files from the working folder.
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PageBuilder.h"
+#include "app/liveview/qt/ResourceFile.h"
+#include "app/liveview/qt/ViewMarkup.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -61,6 +64,33 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     page.setColor(QPalette::Link, QColor(0, 0, 238));
     page.setColor(QPalette::LinkVisited, QColor(85, 26, 139));
     setPalette(page);
+    // The parser colours links from the application's palette, a dark theme's light blue.
+    document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ee; }"));
+}
+
+void LiveView::PageReplaced() {
+    // After the pause too: what comes with the page (its folder, its caption) is set by then.
+    if (isVisible())
+        FPause.start();
+    else
+        FStale = true;
+}
+
+bool LiveView::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+void LiveView::keyPressEvent(QKeyEvent* event) {
+    // Tab leaves the view; Ctrl+Tab walks its links, as the arrow keys walk its lines.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QTextBrowser::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void LiveView::SourceChanged() {
@@ -109,7 +139,7 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
         return;
     }
     const int scrolled = verticalScrollBar()->value();
-    setHtml(page.Text);
+    setHtml(PageForView(page.Text));
     ScrollTo(scrolled);
     FollowCaret();
     emit Rendered();
@@ -161,11 +191,8 @@ void LiveView::RangeGrew(int maximum) {
         FWantedScroll = -1;
 }
 
-QVariant LiveView::loadResource(int type, const QUrl& name) {
-    const QUrl url = LocalResource(name, FFolder);
-    if (url.isEmpty())
-        return {};
-    return QTextBrowser::loadResource(type, url);
+QVariant LiveView::loadResource(int /*type*/, const QUrl& name) {
+    return ViewResource(name, FFolder);
 }
 
 void LiveView::LinkClicked(const QUrl& url) {
