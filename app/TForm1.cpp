@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/HintLabel.h"
 #include "app/LinkLabel.h"
 #include "app/check/qt/CheckList.h"
 #include "app/desktop/qt/AppTitle.h"
@@ -284,12 +285,11 @@ void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
         HintLine->hide();
         return;
     }
-    HintLine->setText(
+    HintLine->ShowHint(
         QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
                        "Encoding\u2026 (%3) reads it as %4.")
             .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
-    HintLine->show();
 }
 
 void TForm1::EnableResultButtons() {

@@ -19,6 +19,7 @@ class QToolButton;
 namespace scrivlet {
 
 class CheckList;
+class HintLabel;
 class Desktop;
 class LiveView;
 class PageSession;
@@ -57,7 +58,7 @@ public:
     QAction* ReopenEncodingAction = nullptr;
     QAction* AsciiSafeAction = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
-    QLabel* HintLine = nullptr;
+    HintLabel* HintLine = nullptr;
 
     // The page and the source text, and the flows that bring them in and take them out.
     std::unique_ptr<PageSession> Session;

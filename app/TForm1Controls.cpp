@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/HintLabel.h"
 #include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
@@ -150,7 +151,7 @@ void TForm1::CreateControls() {
     CreateTools();
     bar->addWidget(Tools);
 
-    HintLine = new QLabel(central);
+    HintLine = new HintLabel(QStringLiteral("Encoding hint"), central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));
     HintLine->setWordWrap(true);
     HintLine->setContentsMargins(4, 2, 4, 2);

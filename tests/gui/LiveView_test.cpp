@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidgetItem>
+#include <QLocale>
+#include <QPalette>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
@@ -269,13 +271,35 @@ TEST_F(LiveViewTest, ResourcesAreReadOnlyFromRegularFilesOfBoundedSize) {
 TEST_F(LiveViewTest, PausesAboveTheSizeLimitAndRendersOnce) {
     auto form = ShownWithView();
     form->Live->SetSizeLimit(1000);
-    form->output->setPlainText("<p>start " + QString(1000, 'a'));
+    form->output->setPlainText("<p>start " + QString(1000, 'a') + "\n\n");
     WaitFor(LiveViewPauseMs + 200);
     EXPECT_TRUE(form->Live->Paused());
-    EXPECT_TRUE(ReadAloud(form->Live).contains("paused"));
+    // A line break counts once, as the user sees it, and the digits are grouped.
+    const QLocale locale = QLocale::system();
+    EXPECT_TRUE(ReadAloud(form->Live)
+                    .contains(QString("The page has %1 characters; above %2 ")
+                                  .arg(locale.toString(1011), locale.toString(1000))))
+        << ReadAloud(form->Live).toStdString();
     emit form->Live->anchorClicked(QUrl("scrivlet-render:once"));
     EXPECT_FALSE(form->Live->Paused());
     EXPECT_TRUE(ReadAloud(form->Live).startsWith("start aaa"));
+}
+
+// A page without colours of its own is black on white with browser-blue links, on a dark
+// desktop theme too, whose light link colour would be hard to read on white.
+TEST_F(LiveViewTest, LinksAreBrowserBlueUnderADarkTheme) {
+    const QPalette old = QApplication::palette();
+    QPalette dark = old;
+    dark.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    QApplication::setPalette(dark);
+    auto form = ShownWithView();
+    form->output->setPlainText("<p>see <a href=\"x.htm\">the link</a>");
+    form->Live->RenderNow();
+    QTextCursor at(form->Live->document());
+    at.setPosition(6);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 0xee));
+    QApplication::setPalette(old);
 }
 
 TEST_F(LiveViewTest, ShownStateAndSizesKeptInTheSettings) {
@@ -588,6 +612,8 @@ TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
         {"<head><a href=\"page.htm#top\">p</a> #top <a name=\"#x\">", "/home/u/my site",
          "<head>" + base + "<a href=\"page.htm#top\">p</a> #top <a name=\"#x\">"},
         {"<head><a href=\"#top\">", "", "<head><a href=\"#top\">"},
+        // "&copy" in an attribute is a reference to a browser.
+        {"<head>", "/home/u/Art&copy", "<head><base href=\"file:///home/u/Art%26copy/\">"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithBase(c.page, c.folder, copy), c.copy) << c.page.toStdString();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileDialog>
@@ -180,12 +181,20 @@ QString Desktop::ChooseEncoding(QWidget* parent, const QString& current) {
         items << QStringLiteral("%1 \u2013 %2")
                      .arg(QLatin1String(e.Name), QLatin1String(e.Description));
     }
-    bool ok = false;
-    const QString item = QInputDialog::getItem(parent, Title(), QStringLiteral("Read the text as:"),
-                                               items, selected, false, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    MakeDialogWindow(dialog);
+    // Named for what it does: a screen reader announces the title and the list's name.
+    dialog.setWindowTitle(QStringLiteral("Reopen with Encoding"));
+    dialog.setAccessibleName(dialog.windowTitle());
+    dialog.setLabelText(QStringLiteral("Read the text as:"));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(selected));
+    if (auto* list = dialog.findChild<QComboBox*>())
+        list->setAccessibleName(QStringLiteral("Encoding"));
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return item.section(QChar(0x2013), 0, 0).trimmed();
+    return dialog.textValue().section(QChar(0x2013), 0, 0).trimmed();
 }
 
 } // namespace scrivlet

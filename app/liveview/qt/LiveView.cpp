@@ -4,10 +4,12 @@
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PageBuilder.h"
 #include "app/liveview/qt/ResourceFile.h"
+#include "app/liveview/qt/ViewAccessible.h"
 #include "app/liveview/qt/ViewMarkup.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -24,14 +26,16 @@ namespace {
 
 constexpr const char* RenderOnceScheme = "scrivlet-render";
 
-QString PausedNotice(qsizetype size, qsizetype limit) {
+// The counts as the user counts them: a line break is one character, and digits are grouped.
+QString PausedNotice(const QString& page, qsizetype limit) {
+    const QLocale locale = QLocale::system();
+    const qsizetype characters = page.size() - page.count(QLatin1Char('\r'));
     return QStringLiteral("<p><b>The live view is paused.</b></p>"
                           "<p>The page has %1 characters; above %2 the view would hold up "
                           "typing, so it does not follow the edits.</p>"
                           "<p><a href=\"%3:once\">Render it once</a></p>")
-        .arg(size)
-        .arg(limit)
-        .arg(QLatin1String(RenderOnceScheme));
+        .arg(locale.toString(qint64(characters)), locale.toString(qint64(limit)),
+             QLatin1String(RenderOnceScheme));
 }
 
 } // namespace
@@ -41,6 +45,7 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     : QTextBrowser(parent), FSource(source), FGetPage(std::move(getPage)),
       FOpenLink(std::move(openLink)) {
     setObjectName(QStringLiteral("LiveView"));
+    InstallViewAccessible();
     setAccessibleName(QStringLiteral("Page preview"));
     setAccessibleDescription(
         QStringLiteral("The page as a browser would show it, following the edits"));
@@ -126,7 +131,7 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     FFolder = page.Folder;
     if (page.Text.size() > FSizeLimit && !evenIfLarge) {
         FIsPaused = true;
-        setHtml(PausedNotice(page.Text.size(), FSizeLimit));
+        setHtml(PausedNotice(page.Text, FSizeLimit));
         emit Rendered();
         return;
     }
