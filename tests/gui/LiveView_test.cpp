@@ -325,13 +325,24 @@ TEST_F(LiveViewTest, ShownStateAndSizesKeptInTheSettings) {
 
 TEST_F(LiveViewTest, PrintsTheRenderedPageToPdf) {
     auto form = ShownWithView();
-    form->output->setPlainText("<h5>Printed</h5><p>body");
+    form->output->setPlainText("<h5>Printed</h5><p>office fluff <font face=\"DejaVu Serif\">"
+                               "first flight</font>");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Path("page.pdf"));
     PrintRendered(*form->Live, printer); // before the pause ends: renders first
     EXPECT_TRUE(ReadAloud(form->Live).contains("Printed"));
     EXPECT_TRUE(ReadBytes("page.pdf").startsWith("%PDF"));
+    // Text copied or searched in the PDF reads "fi" and "fl", not one ligature sign.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed: the PDF's text was not read";
+    QProcess read;
+    read.start(pdftotext, {Path("page.pdf"), "-"});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("office fluff")) << text.toStdString();
+    EXPECT_TRUE(text.contains("first flight")) << text.toStdString();
 }
 
 // The view shown at start, as the settings remember it, shows the page however it came: named

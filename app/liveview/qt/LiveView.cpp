@@ -222,7 +222,12 @@ std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
 }
 
 void PrintRendered(LiveView& view, QPrinter& printer) {
-    view.RenderedPage()->print(&printer);
+    const std::unique_ptr<QTextDocument> page = view.RenderedPage();
+    // A PDF keeps a ligature as one sign: "office" would be copied and searched as "oﬃce".
+    QFont font = page->defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    page->setDefaultFont(font);
+    page->print(&printer);
 }
 
 void PrintRenderedPage(LiveView& view, QWidget* parent, bool toPdf) {
