@@ -279,17 +279,32 @@ void TForm1::WaitUntilExposed() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TForm1::SettleLayout() {
+    // The layouts pass a change up one level per round of their requests.
+    for (int level = 0; level < 3; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
     ReopenEncodingAction->setEnabled(true);
     if (encoding.isEmpty()) {
         HintLine->hide();
+        // A window the hint made taller gives the room back.
+        if (FHintGrowth > 0) {
+            SettleLayout();
+            resize(width(), std::max(height() - FHintGrowth, minimumHeight()));
+            FHintGrowth = 0;
+        }
         return;
     }
+    const int before = height();
     HintLine->ShowHint(
         QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
                        "Encoding\u2026 (%3) reads it as %4.")
             .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
+    SettleLayout();
+    FHintGrowth += std::max(0, height() - before);
 }
 
 void TForm1::EnableResultButtons() {

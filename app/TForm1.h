@@ -104,6 +104,8 @@ private:
     // Lets the window reach the screen before a load or a question holds up the event loop.
     void WaitUntilExposed();
     void ShowSourceHint(const QString& reason, const QString& encoding);
+    // Lets a shown or hidden control's room reach the window's size at once.
+    static void SettleLayout();
     void EnableResultButtons();
     // A page came into the result pane: the live view and the check list follow.
     void PageShown();
@@ -118,6 +120,7 @@ private:
     bool FFirstPlacement = false; // no stored place: the window shows whole
     QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position
     QRect FDesignedGeometry;
+    int FHintGrowth = 0; // what the window grew by to make room for the hint
 };
 
 } // namespace scrivlet

@@ -64,6 +64,25 @@ TEST_F(MainWindowTest, ReopenWithEncodingReadsTheSourceInTheChosenCodePage) {
     EXPECT_TRUE(Desk->Errors[0].contains("not valid UTF-8")) << Desk->Errors[0].toStdString();
 }
 
+// The hint takes its room from the panes while it shows and gives it back when it goes: the
+// window keeps its size whichever way.
+TEST_F(MainWindowTest, TheHintLeavesTheWindowItsSize) {
+    WriteBytes("pl.txt", Polish1250);
+    WriteBytes("fr.txt", "Cr\xE8me");
+    auto form = MakeWindow();
+    form->resize(form->minimumSizeHint());
+    Start(*form);
+    const QSize before = form->size();
+    Desk->OpenAnswers = {Path("pl.txt"), Path("fr.txt")};
+    form->OpenFClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->HintLine->isVisible());
+    form->OpenFClick();
+    QApplication::processEvents();
+    ASSERT_FALSE(form->HintLine->isVisible());
+    EXPECT_EQ(form->size(), before);
+}
+
 TEST_F(MainWindowTest, NoHintForWesternOrUtf8Text) {
     WriteBytes("fr.txt", "Cr\xE8me br\xFBl\xE9"
                          "e \x80 5");
