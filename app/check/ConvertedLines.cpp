@@ -49,6 +49,10 @@ ConvertedLines::ConvertedLines(std::string_view source) {
         }
         ++i;
     }
+    // A break at the very end ends the last line; it starts none that an editor would count.
+    const std::size_t last = n > 0 && source[n - 1] == '\n' && line > 1 ? line - 1 : line;
+    for (std::size_t& l : FBodyToSource)
+        l = std::min(l, last);
 }
 
 std::size_t ConvertedLines::SourceLine(std::size_t pageLine) const {

@@ -132,6 +132,22 @@ TEST(PageCheck, APageWrittenByHandIsToldInAWritersWords) {
     }
 }
 
+// A text that ends with a line break has as many lines as an editor shows: a finding that
+// runs to the page's end names the last of them.
+TEST(ConvertedLines, NamesNoLineBeyondTheText) {
+    for (const std::string source :
+         {"Title\r\nTom\r\nx < y\r\nlast\r\n", "Title\r\nTom\r\nx < y\r\nlast"}) {
+        SCOPED_TRACE(source);
+        const std::string page = WebPageFor(source);
+        const ConvertedLines map(source);
+        const std::size_t pageLines = std::count(page.begin(), page.end(), '\n') + 1;
+        std::size_t highest = 0;
+        for (std::size_t line = 1; line <= pageLines; ++line)
+            highest = std::max(highest, map.SourceLine(line));
+        EXPECT_EQ(highest, 4u);
+    }
+}
+
 TEST(PageCheck, ConvertedPitfallsComeInLineOrder) {
     const std::string page = WebPageFor("Title\r\nTom & Jerry\r\nA.1 note\r\na < b\r\nend.");
     const std::vector<Finding> found = CheckPage(page, "");
