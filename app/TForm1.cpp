@@ -304,7 +304,15 @@ void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
             .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
     SettleLayout();
-    FHintGrowth += std::max(0, height() - before);
+    const int grown = std::max(0, height() - before);
+    FHintGrowth += grown;
+    // Grown downwards, the window may now run below the screen's edge: it moves up instead.
+    if (grown > 0 && screen() != nullptr) {
+        const QRect outer = frameGeometry();
+        const QRect fitted = FitWithin(outer, screen()->availableGeometry());
+        if (fitted.topLeft() != outer.topLeft())
+            move(pos() + (fitted.topLeft() - outer.topLeft()));
+    }
 }
 
 void TForm1::EnableResultButtons() {

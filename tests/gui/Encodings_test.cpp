@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QStringEncoder>
 #include <QTextDocument>
@@ -64,8 +65,8 @@ TEST_F(MainWindowTest, ReopenWithEncodingReadsTheSourceInTheChosenCodePage) {
     EXPECT_TRUE(Desk->Errors[0].contains("not valid UTF-8")) << Desk->Errors[0].toStdString();
 }
 
-// The hint takes its room from the panes while it shows and gives it back when it goes: the
-// window keeps its size whichever way.
+// A window too small for the hint grows for it, on the screen, and gives the room back when
+// the hint goes.
 TEST_F(MainWindowTest, TheHintLeavesTheWindowItsSize) {
     WriteBytes("pl.txt", Polish1250);
     WriteBytes("fr.txt", "Cr\xE8me");
@@ -74,9 +75,15 @@ TEST_F(MainWindowTest, TheHintLeavesTheWindowItsSize) {
     Start(*form);
     const QSize before = form->size();
     Desk->OpenAnswers = {Path("pl.txt"), Path("fr.txt")};
+    // At the bottom of the screen: the taller window must stay on it.
+    const QRect area = form->screen()->availableGeometry();
+    form->move(form->x(), area.bottom() - form->frameGeometry().height() + 1);
+    QApplication::processEvents();
     form->OpenFClick();
     QApplication::processEvents();
     ASSERT_TRUE(form->HintLine->isVisible());
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << form->frameGeometry().bottom() << " below " << area.bottom();
     form->OpenFClick();
     QApplication::processEvents();
     ASSERT_FALSE(form->HintLine->isVisible());
