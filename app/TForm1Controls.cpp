@@ -220,8 +220,10 @@ void TForm1::CreateTools() {
     Tools->setText(QStringLiteral("&Tools"));
     Tools->setFont(font());
     Tools->setFixedHeight(16);
-    Tools->setMinimumWidth(Tools->fontMetrics().horizontalAdvance(QStringLiteral("Tools")) + 12);
-    Tools->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 5px; } "
+    // Its margins are narrower than the buttons': the designed bar at scale 2 still fits a
+    // screen 440 points wide.
+    Tools->setMinimumWidth(Tools->fontMetrics().horizontalAdvance(QStringLiteral("Tools")) + 8);
+    Tools->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 3px; } "
                                         "QToolButton::menu-indicator { image: none; }"));
     Tools->setMenu(ToolsMenu);
     Tools->setPopupMode(QToolButton::InstantPopup);
