@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/HintLabel.h"
 #include "app/LinkLabel.h"
 #include "app/check/qt/CheckList.h"
 #include "app/desktop/qt/AppTitle.h"
@@ -63,6 +64,8 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
     CreateControls();
     Session = std::make_unique<PageSession>(this, input, output, FFiles, FDesktop);
     connect(Session.get(), &PageSession::PageShown, this, &TForm1::EnableResultButtons);
+    // Once the flow that brought the page has ended: its folder is set by then.
+    connect(Session.get(), &PageSession::PageShown, this, &TForm1::PageShown, Qt::QueuedConnection);
     connect(Session.get(), &PageSession::SourceLoaded, this, &TForm1::ShowSourceHint);
     connect(AsciiSafeAction, &QAction::toggled, this,
             [this](bool on) { Session->AsciiSafePages = on; });
@@ -82,6 +85,7 @@ void TForm1::MakeLiveView() {
         [this](const QUrl& url) { FDesktop->OpenUrl(url); }, ViewSplitter);
     Live->hide();
     ViewSplitter->addWidget(Live);
+    setTabOrder(output, Live);
 }
 
 void TForm1::UpdateSideVisibility() {
@@ -105,8 +109,10 @@ void TForm1::CheckPageClick() {
     if (!Findings) {
         Findings = new CheckList(output, ViewSplitter);
         ViewSplitter->addWidget(Findings);
+        connect(output, &QPlainTextEdit::textChanged, Findings, &CheckList::MarkOutOfDate);
+        setTabOrder(Live ? static_cast<QWidget*>(Live) : output, Findings);
     }
-    Findings->Check(BytesFromPane(PaneText(*output->document())), Session->PageFolder());
+    RunCheck();
     Findings->show();
     if (ViewSplitter->sizes().constLast() == 0) {
         QList<int> sizes = ViewSplitter->sizes();
@@ -115,6 +121,24 @@ void TForm1::CheckPageClick() {
         sizes.first() = std::max(0, sizes.first() - w / 3);
         ViewSplitter->setSizes(sizes);
     }
+}
+
+void TForm1::RunCheck() {
+    bool proposed = false;
+    const QString folder = Session->FolderToCheck(proposed);
+    Findings->Check(BytesFromPane(PaneText(*output->document())), folder,
+                    proposed ? CheckList::Folder::Proposed : CheckList::Folder::Own,
+                    Session->Converted() ? PageAuthor::Converter : PageAuthor::User);
+}
+
+void TForm1::PageShown() {
+    if (Live)
+        Live->PageReplaced();
+    // The findings of the page before would point into this one.
+    if (Findings && Findings->isVisibleTo(this))
+        RunCheck();
+    else if (Findings)
+        Findings->clear();
 }
 
 void TForm1::PrintRenderedClick(bool toPdf) {
@@ -255,18 +279,40 @@ void TForm1::WaitUntilExposed() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TForm1::SettleLayout() {
+    // The layouts pass a change up one level per round of their requests.
+    for (int level = 0; level < 3; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
     ReopenEncodingAction->setEnabled(true);
     if (encoding.isEmpty()) {
         HintLine->hide();
+        // A window the hint made taller gives the room back.
+        if (FHintGrowth > 0) {
+            SettleLayout();
+            resize(width(), std::max(height() - FHintGrowth, minimumHeight()));
+            FHintGrowth = 0;
+        }
         return;
     }
-    HintLine->setText(
+    const int before = height();
+    HintLine->ShowHint(
         QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
                        "Encoding\u2026 (%3) reads it as %4.")
             .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
                  ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
-    HintLine->show();
+    SettleLayout();
+    const int grown = std::max(0, height() - before);
+    FHintGrowth += grown;
+    // Grown downwards, the window may now run below the screen's edge: it moves up instead.
+    if (grown > 0 && screen() != nullptr) {
+        const QRect outer = frameGeometry();
+        const QRect fitted = FitWithin(outer, screen()->availableGeometry());
+        if (fitted.topLeft() != outer.topLeft())
+            move(pos() + (fitted.topLeft() - outer.topLeft()));
+    }
 }
 
 void TForm1::EnableResultButtons() {

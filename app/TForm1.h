@@ -19,6 +19,7 @@ class QToolButton;
 namespace scrivlet {
 
 class CheckList;
+class HintLabel;
 class Desktop;
 class LiveView;
 class PageSession;
@@ -57,7 +58,7 @@ public:
     QAction* ReopenEncodingAction = nullptr;
     QAction* AsciiSafeAction = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
-    QLabel* HintLine = nullptr;
+    HintLabel* HintLine = nullptr;
 
     // The page and the source text, and the flows that bring them in and take them out.
     std::unique_ptr<PageSession> Session;
@@ -103,7 +104,12 @@ private:
     // Lets the window reach the screen before a load or a question holds up the event loop.
     void WaitUntilExposed();
     void ShowSourceHint(const QString& reason, const QString& encoding);
+    // Lets a shown or hidden control's room reach the window's size at once.
+    static void SettleLayout();
     void EnableResultButtons();
+    // A page came into the result pane: the live view and the check list follow.
+    void PageShown();
+    void RunCheck();
 
     AppFiles FFiles;
     QStringList FArguments;
@@ -114,6 +120,7 @@ private:
     bool FFirstPlacement = false; // no stored place: the window shows whole
     QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position
     QRect FDesignedGeometry;
+    int FHintGrowth = 0; // what the window grew by to make room for the hint
 };
 
 } // namespace scrivlet

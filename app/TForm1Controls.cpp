@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
+#include "app/HintLabel.h"
 #include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
@@ -150,7 +151,7 @@ void TForm1::CreateControls() {
     CreateTools();
     bar->addWidget(Tools);
 
-    HintLine = new QLabel(central);
+    HintLine = new HintLabel(QStringLiteral("Encoding hint"), central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));
     HintLine->setWordWrap(true);
     HintLine->setContentsMargins(4, 2, 4, 2);
@@ -171,7 +172,8 @@ void TForm1::CreateControls() {
     setTabOrder(SaveB, OpenF);
     setTabOrder(OpenF, Preview);
     setTabOrder(Preview, output);
-    setTabOrder(output, Label1); // the link last, after the layout's controls
+    setTabOrder(output, Label1); // the link and the menu last, after the layout's controls
+    setTabOrder(Label1, Tools);
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
@@ -214,20 +216,27 @@ void TForm1::CreateTools() {
 
     Tools = new QToolButton(Panel1);
     Tools->setObjectName(QStringLiteral("Tools"));
-    // Narrow, so that the link label keeps what room the designed window leaves it.
-    Tools->setText(QString(QChar(0x22EE)));
+    // Named like the buttons beside it, with a key of its own (Alt+T).
+    Tools->setText(QStringLiteral("&Tools"));
     Tools->setFont(font());
-    Tools->setFixedSize(18, 16);
-    Tools->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    Tools->setFixedHeight(16);
+    // Its margins are narrower than the buttons': the designed bar at scale 2 still fits a
+    // screen 440 points wide.
+    Tools->setMinimumWidth(Tools->fontMetrics().horizontalAdvance(QStringLiteral("Tools")) + 8);
+    Tools->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 3px; } "
+                                        "QToolButton::menu-indicator { image: none; }"));
     Tools->setMenu(ToolsMenu);
     Tools->setPopupMode(QToolButton::InstantPopup);
-    // Out of the tab order, which the layout fixes; its commands have keys of their own.
-    Tools->setFocusPolicy(Qt::NoFocus);
+    Tools->setFocusPolicy(Qt::StrongFocus);
     Tools->setToolTip(QStringLiteral("Live View (F9), Check Page (F7), printing the rendered "
                                      "page, Reopen with Encoding (Ctrl+Shift+E), ASCII-safe "
                                      "Pages (Ctrl+Shift+A)"));
     Tools->setAccessibleName(QStringLiteral("Tools"));
     Tools->setAccessibleDescription(Tools->toolTip());
+    // F10 opens it, as it opens a menu bar elsewhere.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, Tools, &QToolButton::showMenu);
 }
 
 } // namespace scrivlet

@@ -14,7 +14,7 @@ run="g++ cmake ninja-build qt6-base-dev fonts-dejavu-core"
 package="dpkg-dev file"
 case "${1:-run}" in
 run) packages=$run ;;
-test) packages="$run $package clang libclang-rt-dev clang-tidy libgtest-dev libbenchmark-dev libx11-dev desktop-file-utils man-db xvfb lintian appstream poppler-utils weston qt6-wayland dbus-daemon" ;;
+test) packages="$run $package clang libclang-rt-dev clang-tidy libgtest-dev libbenchmark-dev libx11-dev desktop-file-utils man-db xvfb lintian appstream poppler-utils weston qt6-wayland dbus-daemon chromium" ;;
 bench) packages="$run libgtest-dev libbenchmark-dev" ;;
 package) packages="$run $package" ;;
 lint) packages="$run clang-tidy clang-format" ;;

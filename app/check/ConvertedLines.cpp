@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // The source lines walked, counting one after a final break.
+    std::size_t Lines() const { return FLine; }
+
 private:
     // Inside a tag or reference a break is copied as it is: one page line, no "<P>".
     void CopiedBreak(std::size_t i) {
@@ -107,7 +110,13 @@ ConvertedLines::ConvertedLines(std::string_view source) : FHeadLines(FrameHeadLi
     // Two page lines for most source lines: the line and the "<P>" after it.
     FBodyToSource.reserve(
         2 * static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 2);
-    LineWalk(source, FBodyToSource).Run();
+    LineWalk walk(source, FBodyToSource);
+    walk.Run();
+    // A break at the very end ends the last line; it starts none that an editor would count.
+    const std::size_t n = source.size(), lines = walk.Lines();
+    const std::size_t last = n > 0 && IsBreak(source, n - 1) && lines > 1 ? lines - 1 : lines;
+    for (std::size_t& line : FBodyToSource)
+        line = std::min(line, last);
 }
 
 std::size_t ConvertedLines::SourceLine(std::size_t pageLine) const {

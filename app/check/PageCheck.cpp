@@ -134,9 +134,9 @@ bool HasScheme(std::string_view v, std::string_view& schemeOut) {
 
 class Checker {
 public:
-    Checker(std::string_view page, const std::string& folder,
+    Checker(std::string_view page, const std::string& folder, PageAuthor author,
             const std::function<void(const Finding&)>& found)
-        : FPage(page), FFolder(folder), FFound(found) {
+        : FPage(page), FFolder(folder), FByHand(author == PageAuthor::User), FFound(found) {
         FLineStarts.reserve(static_cast<std::size_t>(std::count(page.begin(), page.end(), '\n')) +
                             1);
         FLineStarts.push_back(0);
@@ -254,6 +254,12 @@ private:
             semi = std::string_view::npos;
         if (semi == std::string_view::npos || semi > eol) {
             const bool ends = semi != std::string_view::npos;
+            if (FByHand) {
+                Add(LineOf(at), FindingKind::OpenReference,
+                    "\"&\" starts no reference on its line: a browser may read what follows as "
+                    "one; write \"&amp;\" for an \"&\" meant as text");
+                return;
+            }
             Add(LineOf(at), FindingKind::OpenReference,
                 ends ? "\"&\" starts a reference that does not end on its line: the text up to "
                        "the next \";\" was copied untranslated"
@@ -263,10 +269,15 @@ private:
             return;
         }
         const std::string_view name = FPage.substr(at + 1, semi - at - 1);
-        if (!IsReferenceName(name))
-            Add(LineOf(at), FindingKind::OpenReference,
-                "\"&" + std::string(name) + ";\" is no character reference: \"" +
-                    std::string(name) + "\" was copied untranslated");
+        if (IsReferenceName(name))
+            return;
+        std::string message = "\"&";
+        message.append(name).append(";\" is no character reference: ");
+        if (FByHand)
+            message += "a browser shows it as typed";
+        else
+            message.append("\"").append(name).append("\" was copied untranslated");
+        Add(LineOf(at), FindingKind::OpenReference, std::move(message));
     }
 
     // Returns where scanning goes on.
@@ -274,7 +285,7 @@ private:
         const std::size_t gt = Next(FNextTagEnd, at);
         const std::size_t line = LineOf(at);
         CheckTagEnd(at, gt, line);
-        if (FPage.substr(at, 4) == "<!--") {
+        if (FPage.compare(at, 4, "<!--") == 0) {
             const std::size_t end = FPage.find("-->", at + 4);
             return end == std::string_view::npos ? FPage.size() : end + 3;
         }
@@ -300,17 +311,29 @@ private:
     // The converter's tag state runs from "<" to the next ">": past its line, or for text that
     // only looks like a tag, what lay between was copied untranslated.
     void CheckTagEnd(std::size_t at, std::size_t gt, std::size_t line) {
+        // On a page written by hand a "<" before no tag name is text to a browser, as meant.
+        if (FByHand && !StartsTagName(at + 1))
+            return;
         if (gt == std::string_view::npos || gt > LineEnd(at)) {
             const bool ends = gt != std::string_view::npos;
-            Add(line, FindingKind::OpenTag,
-                ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
-                       "next \">\" were copied untranslated (no <P>, no references)"
-                     : "\"<\" starts a tag that never ends: all lines after it were copied "
-                       "untranslated (no <P>, no references)",
+            Add(line, FindingKind::OpenTag, FByHand ? OpenTagByHand(ends) : OpenTagConverted(ends),
                 ends ? LineOf(gt) : 0);
         } else if (!StartsTagName(at + 1)) {
             TextTakenAsTag(at, gt);
         }
+    }
+
+    static const char* OpenTagByHand(bool ends) {
+        return ends ? "\"<\" starts a tag that does not end on its line: a browser hides what "
+                      "stands up to the next \">\""
+                    : "\"<\" starts a tag that never ends: a browser hides the rest of the page";
+    }
+
+    static const char* OpenTagConverted(bool ends) {
+        return ends ? "\"<\" starts a tag that does not end on its line: the lines up to the "
+                      "next \">\" were copied untranslated (no <P>, no references)"
+                    : "\"<\" starts a tag that never ends: all lines after it were copied "
+                      "untranslated (no <P>, no references)";
     }
 
     // Keeps the open tags that need closing; a closing tag with none open is a finding.
@@ -428,11 +451,14 @@ private:
         const std::size_t end = FindNoCase(FPage, "</title", from);
         const std::size_t stop = end == std::string_view::npos ? LineEnd(from) : end;
         const std::string_view title = FPage.substr(from, stop - from);
-        const std::size_t bad = title.find_first_of("&<");
+        // A browser reads references in a title; only the converter's copy leaves them raw.
+        const std::size_t bad = title.find_first_of(FByHand ? "<" : "&<");
         if (bad != std::string_view::npos)
             Add(LineOf(from + bad), FindingKind::MarkupInTitle,
                 std::string("the title holds \"") + title[bad] +
-                    "\": the converter copies the first line into the title as it stands");
+                    (FByHand ? "\": a browser shows a tag in the title as its characters"
+                             : "\": the converter copies the first line into the title as it "
+                               "stands"));
         return stop;
     }
 
@@ -472,6 +498,7 @@ private:
 
     std::string_view FPage;
     std::string FFolder;
+    bool FByHand;
     std::vector<std::size_t> FLineStarts;
     mutable std::size_t FLastLine = 0;
     const std::function<void(const Finding&)>& FFound;
@@ -486,13 +513,15 @@ private:
 } // namespace
 
 void CheckPageInOrder(std::string_view page, const std::string& folder,
-                      const std::function<void(const Finding&)>& found) {
-    Checker(page, folder, found).Run();
+                      const std::function<void(const Finding&)>& found, PageAuthor author) {
+    Checker(page, folder, author, found).Run();
 }
 
-std::vector<Finding> CheckPage(std::string_view page, const std::string& folder) {
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder,
+                               PageAuthor author) {
     std::vector<Finding> findings;
-    CheckPageInOrder(page, folder, [&](const Finding& f) { findings.push_back(f); });
+    CheckPageInOrder(
+        page, folder, [&](const Finding& f) { findings.push_back(f); }, author);
     return findings;
 }
 

@@ -30,15 +30,21 @@ struct Finding {
     std::size_t Until = 0;
 };
 
+// Who wrote the page, which the findings' words follow: the converter from a text, or the
+// user by hand (a page opened as it is).
+enum class PageAuthor { Converter, User };
+
 // Page is the pane's text as Windows-1252 bytes with CR LF breaks. Folder is where the page
 // lies; empty when it has none, and local names are then not looked up. Findings come in
 // line order.
-std::vector<Finding> CheckPage(std::string_view page, const std::string& folder);
+std::vector<Finding> CheckPage(std::string_view page, const std::string& folder,
+                               PageAuthor author = PageAuthor::Converter);
 
 // The same findings in the same order, each handed to Found as soon as no later one can come
 // before it, so that a page with many findings need not hold them all.
 void CheckPageInOrder(std::string_view page, const std::string& folder,
-                      const std::function<void(const Finding&)>& found);
+                      const std::function<void(const Finding&)>& found,
+                      PageAuthor author = PageAuthor::Converter);
 
 // The message with the extent of an open reference or tag, its line named by LineName (the
 // tool names lines of the text the page came from).

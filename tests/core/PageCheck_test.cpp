@@ -106,6 +106,48 @@ TEST(PageCheck, UnsavedPageLooksUpNoLocalNames) {
     EXPECT_TRUE(CheckPage(Head + "<img src=gone.gif>\r\n", "").empty());
 }
 
+// A page opened as it is was written by hand: its findings speak of what a browser does, not
+// of the converter, and a "<" a browser shows as text is no finding.
+TEST(PageCheck, APageWrittenByHandIsToldInAWritersWords) {
+    const std::string page = Head + "Tom & Jerry\r\n&bogus x;\r\na < b\r\nc <d\r\ne> f\r\n";
+    const struct {
+        PageAuthor author;
+        std::vector<std::size_t> lines;
+        const char* says;
+    } cases[] = {
+        {PageAuthor::Converter, {2, 3, 4, 5}, "copied untranslated"},
+        {PageAuthor::User, {2, 3, 5}, "browser"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Finding> found = CheckPage(page, "", c.author);
+        std::vector<std::size_t> lines;
+        for (const Finding& f : found) {
+            lines.push_back(f.Line);
+            EXPECT_NE(f.Message.find(c.says), std::string::npos) << f.Message;
+            if (c.author == PageAuthor::User) {
+                EXPECT_EQ(f.Message.find("convert"), std::string::npos) << f.Message;
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// A text that ends with a line break has as many lines as an editor shows: a finding that
+// runs to the page's end names the last of them.
+TEST(ConvertedLines, NamesNoLineBeyondTheText) {
+    for (const std::string source :
+         {"Title\r\nTom\r\nx < y\r\nlast\r\n", "Title\r\nTom\r\nx < y\r\nlast"}) {
+        SCOPED_TRACE(source);
+        const std::string page = WebPageFor(source);
+        const ConvertedLines map(source);
+        const std::size_t pageLines = std::count(page.begin(), page.end(), '\n') + 1;
+        std::size_t highest = 0;
+        for (std::size_t line = 1; line <= pageLines; ++line)
+            highest = std::max(highest, map.SourceLine(line));
+        EXPECT_EQ(highest, 4u);
+    }
+}
+
 TEST(PageCheck, ConvertedPitfallsComeInLineOrder) {
     const std::string page = WebPageFor("Title\r\nTom & Jerry\r\nA.1 note\r\na < b\r\nend.");
     const std::vector<Finding> found = CheckPage(page, "");

@@ -1,12 +1,19 @@
 // What a screen reader learns about the window and the find dialog through Qt's accessibility
 // interface: every control found from the window, with its name, description and role.
 #include "MainWindowFixture.h"
+#include "app/HintLabel.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/liveview/qt/LiveView.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace scrivlet::testing {
@@ -124,6 +131,86 @@ TEST_F(AccessibilityTest, TheLinkIsAFocusableLinkAndTheApplicationIsNamedByItsTi
     QAccessibleInterface* app = QAccessible::queryAccessibleInterface(QApplication::instance());
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->text(QAccessible::Name).toStdString(), "Ozmer Tavik Scrivlet");
+}
+
+// The Tools button is reached by Tab and by its keys; the view is read as a web document and
+// is one Tab stop however many links it has; the hint line is announced as it shows; the
+// encoding dialog and its list are named after what they do.
+TEST_F(AccessibilityTest, ToolsViewHintAndEncodingDialogAreReachableAndNamed) {
+    const auto form = MakeWindow();
+    form->resize(700, 500);
+    Start(*form);
+    QApplication::setActiveWindow(form.get());
+    form->LiveViewAction->setChecked(true);
+    ExpectControls(form.get(),
+                   {
+                       {"Tools", QAccessible::ButtonMenu, "Tools", nullptr, ""},
+                       {"LiveView", QAccessible::WebDocument, "Page preview", nullptr, ""},
+                   });
+    EXPECT_TRUE(form->Tools->focusPolicy() & Qt::TabFocus);
+    for (const QKeyCombination keys : {QKeyCombination(Qt::AltModifier, Qt::Key_T),
+                                       QKeyCombination(Qt::NoModifier, Qt::Key_F10)}) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened = popup == form->ToolsMenu;
+                popup->close();
+            }
+        });
+        QApplication::setActiveWindow(form.get());
+        form->input->setFocus();
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(form->input, &press);
+        EXPECT_TRUE(opened);
+    }
+
+    form->Live->setHtml(QString("<p>" + QString("<a href=\"#x\">link</a> ").repeated(50)));
+    QApplication::setActiveWindow(form.get());
+    form->output->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(form->output, &tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Live);
+    QApplication::sendEvent(form->Live, &tab);
+    EXPECT_NE(QApplication::focusWidget(), form->Live) << "Tab went into the view's links";
+    form->Live->setFocus();
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(form->Live, &ctrlTab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Live);
+    EXPECT_TRUE(form->Live->textCursor().hasSelection()) << "Ctrl+Tab reached no link";
+
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form->Live);
+    ASSERT_NE(view->textInterface(), nullptr);
+    EXPECT_TRUE(view->state().readOnly);
+    EXPECT_TRUE(view->textInterface()->text(0, 4) == "link");
+
+    WriteBytes("pl.txt", "Zaj\xEA\xE6 \xB3\xF3"
+                         "d\x9F");
+    Desk->OpenAnswers = {Path("pl.txt")};
+    form->OpenFClick();
+    QAccessibleInterface* hint = QAccessible::queryAccessibleInterface(form->HintLine);
+    EXPECT_EQ(hint->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(hint->text(QAccessible::Name), "Encoding hint");
+    EXPECT_EQ(hint->text(QAccessible::Description), form->HintLine->text());
+
+    QString title, listName, listLabel;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            title = dialog->windowTitle();
+            if (auto* list = dialog->findChild<QComboBox*>()) {
+                // On Linux a screen reader takes a list's name from the label it is labelled by.
+                listName = list->accessibleName();
+                for (const auto& [other, relation] :
+                     QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label))
+                    listLabel = other->text(QAccessible::Name);
+            }
+            dialog->close();
+        }
+    });
+    EXPECT_EQ(Desktop().ChooseEncoding(form.get(), "windows-1250"), "");
+    EXPECT_EQ(title, "Reopen with Encoding");
+    EXPECT_EQ(listName, "Encoding");
+    EXPECT_EQ(listLabel, "Read the text as:");
 }
 
 TEST_F(AccessibilityTest, TheFindDialogsBoxesAndButtonsAreNamedAndLabelled) {

@@ -5,6 +5,7 @@
 #include "ColMemo/qt/QtColor.h"
 #include "app/ProgramIcon.h"
 #include "app/convert/MakePage.h"
+#include "app/desktop/qt/PageHandler.h"
 #include "app/desktop/qt/WindowPlacement.h"
 #include "app/panes/qt/PaneCodec.h"
 
@@ -183,8 +184,11 @@ TEST_F(MainWindowTest, FileHandedOverByTheDesktopEntryLoadsWhateverItsName) {
             arguments.prepend("--open");
         auto form = MakeWindow(arguments);
         Start(*form);
-        EXPECT_EQ(Desk->Informed, QStringList{Path(c.file) + " Open as Web Page."});
-        EXPECT_EQ(Desk->Errors.size(), c.open && !c.loaded ? 1 : 0);
+        // A refused file is not announced as opened after its error.
+        const bool refused = c.open && !c.loaded;
+        EXPECT_EQ(Desk->Informed,
+                  refused ? QStringList() : QStringList{Path(c.file) + " Open as Web Page."});
+        EXPECT_EQ(Desk->Errors.size(), refused ? 1 : 0);
         EXPECT_EQ(form->SaveB->isEnabled(), c.loaded);
         if (!c.loaded) {
             EXPECT_EQ(form->output->toPlainText(), "");
@@ -229,6 +233,63 @@ TEST_F(MainWindowTest, FailedOpeningNamesWhatIsMissing) {
                   true)
             << Desk->Errors.front().toStdString();
     }
+}
+
+// Where no browser is installed the desktop hands web pages to this program's own entry: the
+// preview then says so instead of opening a second window on its copy.
+TEST_F(MainWindowTest, PreviewNeverOpensThePageInThisProgram) {
+    const struct {
+        const char* handler;
+        bool opened;
+    } cases[] = {{"scrivlet.desktop", false}, {"firefox.desktop", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        Desk = std::make_shared<ScriptedDesktop>();
+        Desk->PageHandler = c.handler;
+        auto form = MakeWindow();
+        form->input->setPlainText("Notes");
+        form->Button1Click();
+        form->PreviewClick();
+        EXPECT_EQ(Desk->Opened.size(), c.opened ? 1 : 0);
+        EXPECT_EQ(Desk->Warned, c.opened ? QStringList() : QStringList{NoBrowserSet()});
+        EXPECT_EQ(QFile::exists(Path("temp.html")), c.opened);
+        form->output->document()->setModified(false);
+        form->close();
+    }
+}
+
+// An entry is this program's by its name or by the program its command starts.
+TEST(DesktopOpener, KnowsItsOwnEntryByNameOrCommand) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/applications"));
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const auto entry = [&](const QString& name, const QString& exec) {
+        QFile f(data.path() + "/applications/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Desktop Entry]\nType=Application\nName=X\nExec=" + exec + "\n").toUtf8());
+    };
+    entry("mine.desktop", "/opt/bin/" + self + " --open %f");
+    entry("quoted.desktop", "\"/opt/my bin/" + self + "\" %f");
+    entry("browser.desktop", "firefox %u");
+    const struct {
+        const char* entry;
+        bool self;
+    } cases[] = {{"scrivlet.desktop", true},
+                 {"Scrivlet.desktop", true},
+                 {"mine.desktop", true},
+                 {"quoted.desktop", true},
+                 {"browser.desktop", false},
+                 {"missing.desktop", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsThisProgram(c.entry), c.self) << c.entry;
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST(DesktopOpener, MissingOpenerNamesThePackageToInstall) {

@@ -1,6 +1,7 @@
 // The window's side of code pages: Reopen with Encoding, the hint under the panes, and
 // ASCII-safe pages kept as a setting.
 #include "MainWindowFixture.h"
+#include "app/HintLabel.h"
 
 #include "app/convert/MakePage.h"
 #include "app/panes/qt/PaneCodec.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QStringEncoder>
 #include <QTextDocument>
@@ -61,6 +63,31 @@ TEST_F(MainWindowTest, ReopenWithEncodingReadsTheSourceInTheChosenCodePage) {
     EXPECT_EQ(form->input->toPlainText(), before);
     ASSERT_EQ(Desk->Errors.size(), 1);
     EXPECT_TRUE(Desk->Errors[0].contains("not valid UTF-8")) << Desk->Errors[0].toStdString();
+}
+
+// A window too small for the hint grows for it, on the screen, and gives the room back when
+// the hint goes.
+TEST_F(MainWindowTest, TheHintLeavesTheWindowItsSize) {
+    WriteBytes("pl.txt", Polish1250);
+    WriteBytes("fr.txt", "Cr\xE8me");
+    auto form = MakeWindow();
+    form->resize(form->minimumSizeHint());
+    Start(*form);
+    const QSize before = form->size();
+    Desk->OpenAnswers = {Path("pl.txt"), Path("fr.txt")};
+    // At the bottom of the screen: the taller window must stay on it.
+    const QRect area = form->screen()->availableGeometry();
+    form->move(form->x(), area.bottom() - form->frameGeometry().height() + 1);
+    QApplication::processEvents();
+    form->OpenFClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->HintLine->isVisible());
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << form->frameGeometry().bottom() << " below " << area.bottom();
+    form->OpenFClick();
+    QApplication::processEvents();
+    ASSERT_FALSE(form->HintLine->isVisible());
+    EXPECT_EQ(form->size(), before);
 }
 
 TEST_F(MainWindowTest, NoHintForWesternOrUtf8Text) {

@@ -3,6 +3,8 @@
 #include "app/check/qt/CheckList.h"
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PreviewCopy.h"
+#include "app/liveview/qt/ResourceFile.h"
+#include "app/liveview/qt/ViewMarkup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -11,12 +13,21 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListWidgetItem>
+#include <QLocale>
+#include <QPalette>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace scrivlet::testing {
 namespace {
@@ -207,21 +218,88 @@ TEST_F(LiveViewTest, PicturesAndLinksResolveFromThePagesFolder) {
     auto unsaved = ShownWithView();
     unsaved->output->setPlainText("<img src=\"pic.png\">");
     WaitFor(LiveViewPauseMs + 200);
-    EXPECT_FALSE(unsaved->Live->document()
-                     ->resource(QTextDocument::ImageResource, QUrl("pic.png"))
-                     .isValid());
+    EXPECT_TRUE(unsaved->Live->document()
+                    ->resource(QTextDocument::ImageResource, QUrl("pic.png"))
+                    .value<QImage>()
+                    .isNull());
+}
+
+// A name that is no picture file (a device, a FIFO no one writes to, a huge file) shows
+// nothing, at once, instead of filling the memory or holding up the window.
+TEST_F(LiveViewTest, ResourcesAreReadOnlyFromRegularFilesOfBoundedSize) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(Path("pic.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.png")));
+    ASSERT_TRUE(QDir().mkdir(Path("folder.png")));
+    {
+        QFile big(Path("big.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(MaxResourceFileSize + 1)); // sparse: no disk taken
+    }
+    const struct {
+        QString path;
+        bool read;
+    } cases[] = {
+        {Path("pic.png"), true},     {"/dev/zero", false},
+        {Path("fifo"), false},       {Path("zero.png"), false},
+        {Path("folder.png"), false}, {Path("big.png"), false},
+        {Path("gone.png"), false},   {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!ReadResourceFile(c.path).isEmpty(), c.read) << c.path.toStdString();
+
+    WriteBytes("page.htm", "<html><body><img src=\"fifo\"><img src=\"/dev/zero\">"
+                           "<img src=\"big.png\"><img src=\"zero.png\"><img src=\"pic.png\">"
+                           "</body></html>");
+    auto form = ShownWithView();
+    QElapsedTimer took;
+    took.start();
+    form->WMDropFiles(Path("page.htm"));
+    WaitFor(LiveViewPauseMs + 200);
+    LayoutDone(*form->Live);
+    EXPECT_LT(took.elapsed(), 5000);
+    const auto image = [&](const char* name) {
+        return form->Live->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    };
+    for (const char* none : {"/dev/zero", "fifo", "big.png", "zero.png"})
+        EXPECT_TRUE(image(none).value<QImage>().isNull()) << none;
+    EXPECT_EQ(image("pic.png").value<QImage>().size(), QSize(7, 5));
 }
 
 TEST_F(LiveViewTest, PausesAboveTheSizeLimitAndRendersOnce) {
     auto form = ShownWithView();
     form->Live->SetSizeLimit(1000);
-    form->output->setPlainText("<p>start " + QString(1000, 'a'));
+    form->output->setPlainText("<p>start " + QString(1000, 'a') + "\n\n");
     WaitFor(LiveViewPauseMs + 200);
     EXPECT_TRUE(form->Live->Paused());
-    EXPECT_TRUE(ReadAloud(form->Live).contains("paused"));
+    // A line break counts once, as the user sees it, and the digits are grouped.
+    const QLocale locale = QLocale::system();
+    EXPECT_TRUE(ReadAloud(form->Live)
+                    .contains(QString("The page has %1 characters; above %2 ")
+                                  .arg(locale.toString(1011), locale.toString(1000))))
+        << ReadAloud(form->Live).toStdString();
     emit form->Live->anchorClicked(QUrl("scrivlet-render:once"));
     EXPECT_FALSE(form->Live->Paused());
     EXPECT_TRUE(ReadAloud(form->Live).startsWith("start aaa"));
+}
+
+// A page without colours of its own is black on white with browser-blue links, on a dark
+// desktop theme too, whose light link colour would be hard to read on white.
+TEST_F(LiveViewTest, LinksAreBrowserBlueUnderADarkTheme) {
+    const QPalette old = QApplication::palette();
+    QPalette dark = old;
+    dark.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    QApplication::setPalette(dark);
+    auto form = ShownWithView();
+    form->output->setPlainText("<p>see <a href=\"x.htm\">the link</a>");
+    form->Live->RenderNow();
+    QTextCursor at(form->Live->document());
+    at.setPosition(6);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 0xee));
+    QApplication::setPalette(old);
 }
 
 TEST_F(LiveViewTest, ShownStateAndSizesKeptInTheSettings) {
@@ -247,16 +325,117 @@ TEST_F(LiveViewTest, ShownStateAndSizesKeptInTheSettings) {
 
 TEST_F(LiveViewTest, PrintsTheRenderedPageToPdf) {
     auto form = ShownWithView();
-    form->output->setPlainText("<h5>Printed</h5><p>body");
+    form->output->setPlainText("<h5>Printed</h5><p>office fluff <font face=\"DejaVu Serif\">"
+                               "first flight</font>");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Path("page.pdf"));
     PrintRendered(*form->Live, printer); // before the pause ends: renders first
     EXPECT_TRUE(ReadAloud(form->Live).contains("Printed"));
     EXPECT_TRUE(ReadBytes("page.pdf").startsWith("%PDF"));
+    // Text copied or searched in the PDF reads "fi" and "fl", not one ligature sign.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed: the PDF's text was not read";
+    QProcess read;
+    read.start(pdftotext, {Path("page.pdf"), "-"});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("office fluff")) << text.toStdString();
+    EXPECT_TRUE(text.contains("first flight")) << text.toStdString();
 }
 
-TEST_F(LiveViewTest, CheckListSelectsTheLineOfAFinding) {
+// The view shown at start, as the settings remember it, shows the page however it came: named
+// on the command line, handed over, dropped, opened, restored or read again in a code page.
+TEST_F(LiveViewTest, TheViewShowsThePageOnEveryWayItArrives) {
+    WriteBytes("notes.txt", "Garden notes\r\nTom and Jerry");
+    WriteBytes("page.htm", "<html><body><p>Opened page text</p></body></html>");
+    WriteBytes("hello.txt", "Menu\r\n\xCF\xF0\xE8\xE2\xE5\xF2 world"); // Windows-1251
+    enum Way { Argument, HandedOver, Drop, OpenFile, Restore, Reopen };
+    const struct {
+        const char* name;
+        Way way;
+        const char* file;
+        QString shown; // a part of the view's text
+    } cases[] = {
+        {"a text named on the command line", Argument, "notes.txt", "Tom and Jerry"},
+        {"a page named on the command line", Argument, "page.htm", "Opened page text"},
+        {"a text handed over with --open", HandedOver, "notes.txt", "Tom and Jerry"},
+        {"a dropped text, converted", Drop, "notes.txt", "Tom and Jerry"},
+        {"a dropped page", Drop, "page.htm", "Opened page text"},
+        {"a text from Open File, converted", OpenFile, "notes.txt", "Tom and Jerry"},
+        {"a restored page", Restore, "", "restored words"},
+        {"a text read again as Cyrillic", Reopen, "hello.txt",
+         "\u041F\u0440\u0438\u0432\u0435\u0442 world"},
+    };
+    AppFiles files = Files();
+    files.RecoveryFolder = Path("recovery");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk = std::make_shared<ScriptedDesktop>();
+        QFile::remove(files.Settings);
+        WriteBytes("scrivlet.ini", "[liveview]\nshown=true\n");
+        if (c.way == Restore) {
+            // A window that did not end leaves its unsaved page behind.
+            auto lost = std::make_unique<TForm1>(files, QStringList(), Desk);
+            lost->setAttribute(Qt::WA_DeleteOnClose, false);
+            Start(*lost);
+            QTextCursor(lost->output->document()).insertText("<p>restored words");
+            const QString copies = files.RecoveryFolder;
+            WaitFor(2000);
+            ASSERT_FALSE(QDir(copies).entryList({"page-*.rec"}, QDir::Files).isEmpty());
+            lost.reset();
+            Desk->AskAnswers = {true};
+        }
+        QStringList arguments;
+        if (c.way == HandedOver)
+            arguments << "--open";
+        if (c.way == Argument || c.way == HandedOver)
+            arguments << Path(c.file);
+        auto form = std::make_unique<TForm1>(files, arguments, Desk);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->resize(700, 500);
+        Start(*form);
+        ASSERT_NE(form->Live, nullptr);
+        if (c.way == Drop) {
+            form->WMDropFiles(Path(c.file));
+            if (form->output->toPlainText().isEmpty())
+                form->Button1Click();
+        }
+        if (c.way == OpenFile || c.way == Reopen) {
+            Desk->OpenAnswers = {Path(c.file)};
+            form->OpenFClick();
+            form->Button1Click();
+        }
+        if (c.way == Reopen) {
+            WaitFor(LiveViewPauseMs + 200);
+            ASSERT_FALSE(ReadAloud(form->Live).contains(c.shown));
+            Desk->EncodingAnswers = {"windows-1251"};
+            form->ReopenWithEncoding();
+        }
+        WaitFor(LiveViewPauseMs + 200);
+        const QString shown = ReadAloud(form->Live);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.toStdString();
+        form->output->document()->setModified(false);
+        form->close();
+    }
+}
+
+QStringList Items(const CheckList& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
+
+QListWidgetItem* ItemStarting(const CheckList& list, const QString& start) {
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text().startsWith(start))
+            return list.item(i);
+    return nullptr;
+}
+
+TEST_F(LiveViewTest, CheckListSelectsTheLineOfAFindingWhereItIsNow) {
     auto form = ShownWithView();
     form->output->setPlainText("<html><head><meta charset=x><title>T</title></head>\n<p>ok\n"
                                "Tom & Jerry\n<b>bold\n");
@@ -264,18 +443,164 @@ TEST_F(LiveViewTest, CheckListSelectsTheLineOfAFinding) {
     ASSERT_NE(form->Findings, nullptr);
     EXPECT_TRUE(form->Findings->isVisible());
     EXPECT_EQ(form->Findings->accessibleName(), "Page check");
-    ASSERT_EQ(form->Findings->count(), 2);
-    EXPECT_TRUE(form->Findings->item(0)->text().startsWith("Line 3: \"&\""));
-    EXPECT_TRUE(form->Findings->item(1)->text().startsWith("Line 4: <b>"));
+    EXPECT_GE(form->Findings->minimumWidth(), 120); // findings stay readable
+    ASSERT_NE(ItemStarting(*form->Findings, "Line 3: \"&\""), nullptr);
+    ASSERT_NE(ItemStarting(*form->Findings, "Line 4: <b>"), nullptr);
     const QString before = form->output->toPlainText();
-    emit form->Findings->itemClicked(form->Findings->item(0));
+    emit form->Findings->itemClicked(ItemStarting(*form->Findings, "Line 3: "));
     EXPECT_EQ(form->output->textCursor().selectedText(), "Tom & Jerry");
     EXPECT_EQ(form->output->toPlainText(), before); // the check never changes the page
 
-    form->output->setPlainText("<html><head><meta charset=x></head><p>fine");
-    form->CheckPageClick();
-    ASSERT_EQ(form->Findings->count(), 1);
-    EXPECT_TRUE(form->Findings->item(0)->text().startsWith("No findings"));
+    // Two lines go in above: the list says it is out of date, and a click still finds the text.
+    QTextCursor top(form->output->document());
+    top.insertText("one\ntwo\n");
+    EXPECT_TRUE(form->Findings->OutOfDate());
+    EXPECT_TRUE(form->Findings->item(0)->text().startsWith("Out of date"))
+        << Items(*form->Findings).join('|').toStdString();
+    emit form->Findings->itemClicked(ItemStarting(*form->Findings, "Line 3: "));
+    EXPECT_EQ(form->output->textCursor().selectedText(), "Tom & Jerry");
+    EXPECT_EQ(form->output->textCursor().blockNumber(), 4);
+
+    // A new conversion checks its own page; the old findings go.
+    form->input->setPlainText("Title\nfine words");
+    form->Button1Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Findings->OutOfDate());
+    EXPECT_EQ(ItemStarting(*form->Findings, "Line 3: "), nullptr)
+        << Items(*form->Findings).join('|').toStdString();
+    EXPECT_EQ(ItemStarting(*form->Findings, "Out of date"), nullptr);
+}
+
+// Where a page's pictures are looked up: its folder once saved, else the one Save Result would
+// propose, else nowhere, which the list says instead of "No findings".
+TEST_F(LiveViewTest, CheckListSaysWherePicturesWereLookedUp) {
+    const QString page = "<html><head><meta charset=x></head><p><img src=gone.png>";
+    ASSERT_TRUE(QDir().mkdir(Path("site")));
+    WriteBytes("site/saved.htm", page.toLatin1());
+    const struct {
+        const char* name;
+        QString saveFolder; // the Save dialog's folder
+        bool loaded;        // the page came from site/saved.htm
+        const char* note;   // "": none
+        bool missingFound;
+    } cases[] = {
+        {"saved page", Path("elsewhere"), true, "", true},
+        {"unsaved, with a folder to save to", Path("site"), false, "The page is not saved", true},
+        {"unsaved, no folder", "", false, "Pictures and links were not checked", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = ShownWithView();
+        if (c.loaded) {
+            form->WMDropFiles(Path("site/saved.htm"));
+        } else {
+            form->output->setPlainText(page);
+        }
+        PageState state = form->Session->Page();
+        state.Folder = c.loaded ? Path("site") : c.saveFolder;
+        form->Session->SetCurrentPage(state);
+        form->CheckPageClick();
+        const QStringList items = Items(*form->Findings);
+        SCOPED_TRACE(items.join('|').toStdString());
+        if (*c.note) {
+            EXPECT_TRUE(items.front().startsWith(c.note));
+        }
+        EXPECT_EQ(ItemStarting(*form->Findings, "Line 1: src \"gone.png\" names no file") !=
+                      nullptr,
+                  c.missingFound);
+        EXPECT_EQ(ItemStarting(*form->Findings, "No findings") != nullptr, false);
+    }
+}
+
+// The text of a page as Qt lays it out, a line a block, with *bold*, _italic_ and ~underlined~
+// runs marked.
+QString MarkedText(const QString& html) {
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QString text = f.text();
+            const QTextCharFormat format = f.charFormat();
+            if (format.fontWeight() >= QFont::Bold)
+                text = "*" + text + "*";
+            if (format.fontItalic())
+                text = "_" + text + "_";
+            if (format.fontUnderline() && !format.isAnchor())
+                text = "~" + text + "~";
+            line += text;
+        }
+        line = line.replace("**", "").replace("__", "").replace("~~", "").simplified();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join('\n');
+}
+
+// Each page as chromium's own parser builds it, serialised: one browser run for the table.
+QStringList BrowserBodies(const QStringList& pages, const QString& folder) {
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        return {};
+    QJsonArray list;
+    for (const QString& page : pages)
+        list << page;
+    const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    QFile harness(QDir(folder).filePath("parse.html"));
+    if (!harness.open(QIODevice::WriteOnly))
+        return {};
+    harness.write("<pre id=out></pre><script>const pages = " + json.toUtf8().replace("</", "<\\/") +
+                  ";document.getElementById('out').textContent = JSON.stringify(pages.map("
+                  "p => new DOMParser().parseFromString(p, 'text/html').body.innerHTML));"
+                  "</script>");
+    harness.close();
+    QProcess run;
+    run.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                         QUrl::fromLocalFile(harness.fileName()).toString()});
+    if (!run.waitForFinished(60000))
+        return {};
+    const QString dom = QString::fromUtf8(run.readAllStandardOutput());
+    const qsizetype start = dom.indexOf("<pre id=\"out\">");
+    const qsizetype end = dom.indexOf("</pre>", start);
+    if (start < 0 || end < 0)
+        return {};
+    QString out = dom.mid(start + 14, end - start - 14);
+    out.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    QStringList bodies;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out.toUtf8()).array())
+        bodies << v.toString();
+    return bodies;
+}
+
+// What the view shows is what a browser shows, as far as Qt's subset of HTML goes: a "<" that
+// starts no tag is text, and a formatting tag left open goes on where a browser carries it.
+TEST(ViewMarkup, TheViewShowsTheTextABrowserShows) {
+    const QStringList pages = {
+        "<p>a < b and more text</p>",
+        "<p>1 < 2 > 0 and a <3 b</p><p>x<</p>",
+        "<p><b>bold</p><p>next</p><p>and last",
+        "<h5>Head <u>under</h5><p>text <i>it<p>more</p>",
+        "<ul><li><b>one<li>two</ul><p>after</p>",
+        "<p>see <font color=red>red<p>still red</font> plain</p>",
+        "<p>kept <!-- a < b --> <b>shut</b> done",
+        "<p><a href=x.htm>link<p>on</a> off",
+    };
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    if (QStandardPaths::findExecutable("chromium").isEmpty())
+        GTEST_SKIP() << "chromium is not installed: no browser to compare the view with";
+    const QStringList bodies = BrowserBodies(pages, scratch.path());
+    ASSERT_EQ(bodies.size(), pages.size()) << "chromium gave no answer";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].toStdString());
+        const QString browser = MarkedText(bodies[i]);
+        EXPECT_EQ(MarkedText(PageForView(pages[i])).toStdString(), browser.toStdString());
+    }
+    // Without the preparation Qt's parser shows less: the table tells something.
+    EXPECT_NE(MarkedText(pages[0]), MarkedText(bodies[0]));
+    EXPECT_NE(MarkedText(pages[2]), MarkedText(bodies[2]));
 }
 
 TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
@@ -298,9 +623,50 @@ TEST(PreviewCopy, BaseGoesIntoTheCopysHeadOnly) {
         {"<head><a href=\"page.htm#top\">p</a> #top <a name=\"#x\">", "/home/u/my site",
          "<head>" + base + "<a href=\"page.htm#top\">p</a> #top <a name=\"#x\">"},
         {"<head><a href=\"#top\">", "", "<head><a href=\"#top\">"},
+        // "&copy" in an attribute is a reference to a browser.
+        {"<head>", "/home/u/Art&copy", "<head><base href=\"file:///home/u/Art%26copy/\">"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithBase(c.page, c.folder, copy), c.copy) << c.page.toStdString();
+}
+
+// The preview's plain folder goes at the end only with nothing in it but the copy this window
+// wrote: a page saved over the copy, or beside it, stays with its folder.
+TEST(PreviewCopy, OnlyTheCopyThisWindowWroteGoes) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString folder = QDir(home.path()).filePath("Scrivlet Preview");
+    const QString place = QDir(folder).filePath("temp.html");
+    const QByteArray written = "<html>the preview</html>";
+    const struct {
+        const char* name;
+        QByteArray inPlace; // what the copy holds at the end
+        bool another;       // another file beside it
+        bool copyGoes, folderGoes;
+    } cases[] = {
+        {"the copy as written", written, false, true, true},
+        {"a page saved over it", "<html>the user's page</html>", false, false, false},
+        {"a page saved beside it", written, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile copy(place);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(c.inPlace);
+        copy.close();
+        if (c.another) {
+            QFile other(QDir(folder).filePath("saved.htm"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        }
+        RemovePreviewCopy(place, CopyMark(written));
+        EXPECT_EQ(!QFile::exists(place), c.copyGoes);
+        EXPECT_EQ(!QFileInfo::exists(folder), c.folderGoes);
+        QDir(folder).removeRecursively();
+    }
+    qputenv("HOME", oldHome);
 }
 
 TEST(PreviewCopy, LeavesHiddenFoldersForAPlainOne) {

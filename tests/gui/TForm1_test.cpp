@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QToolButton>
 
 #include <cerrno>
 #include <cstring>
@@ -58,9 +59,10 @@ TEST_F(MainWindowTest, LayoutAsDesigned) {
     EXPECT_EQ(form->Panel1->height(), 20);
     EXPECT_EQ(form->Splitter1->handleWidth(), 3);
 
-    // Tab order: the source pane, the bar's buttons in their order, the result pane, the link.
+    // Tab order: the source pane, the bar's buttons in their order, the result pane, the link,
+    // the Tools button.
     QWidget* expected[] = {form->input,   form->Button1, form->bCopy,  form->SaveB, form->OpenF,
-                           form->Preview, form->output,  form->Label1, form->input};
+                           form->Preview, form->output,  form->Label1, form->Tools, form->input};
     const auto nextTabStop = [](QWidget* w) {
         do
             w = w->nextInFocusChain();
@@ -413,8 +415,8 @@ TEST_F(MainWindowTest, KeysInThePanes) {
         const char* typed; // what the pane gained at its end
     } cases[] = {
         {"Tab leaves the source pane", form->input, Qt::Key_Tab, {}, "\t", form->Button1, ""},
-        {"Shift+Tab leaves it backwards, to the link", form->input, Qt::Key_Backtab,
-         Qt::ShiftModifier, "", form->Label1, ""},
+        {"Shift+Tab leaves it backwards, to the Tools button", form->input, Qt::Key_Backtab,
+         Qt::ShiftModifier, "", form->Tools, ""},
         {"Tab leaves the result pane for the link",
          form->output,
          Qt::Key_Tab,

@@ -4,10 +4,12 @@
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/DesktopPortal.h"
 #include "app/desktop/qt/DialogWindow.h"
+#include "app/desktop/qt/PageHandler.h"
 #include "app/files/NamedEncoding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileDialog>
@@ -156,6 +158,10 @@ bool Desktop::OpenUrl(const QUrl& url) {
     return OpenWithDesktop(SessionBusIfAny(), url);
 }
 
+QString Desktop::WebPageHandler() const {
+    return DesktopPageHandler();
+}
+
 QString Desktop::MissingOpener() const {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     // Qt hands pages to xdg-open on a Unix desktop.
@@ -175,12 +181,20 @@ QString Desktop::ChooseEncoding(QWidget* parent, const QString& current) {
         items << QStringLiteral("%1 \u2013 %2")
                      .arg(QLatin1String(e.Name), QLatin1String(e.Description));
     }
-    bool ok = false;
-    const QString item = QInputDialog::getItem(parent, Title(), QStringLiteral("Read the text as:"),
-                                               items, selected, false, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    MakeDialogWindow(dialog);
+    // Named for what it does: a screen reader announces the title and the list's name.
+    dialog.setWindowTitle(QStringLiteral("Reopen with Encoding"));
+    dialog.setAccessibleName(dialog.windowTitle());
+    dialog.setLabelText(QStringLiteral("Read the text as:"));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(selected));
+    if (auto* list = dialog.findChild<QComboBox*>())
+        list->setAccessibleName(QStringLiteral("Encoding"));
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return item.section(QChar(0x2013), 0, 0).trimmed();
+    return dialog.textValue().section(QChar(0x2013), 0, 0).trimmed();
 }
 
 } // namespace scrivlet

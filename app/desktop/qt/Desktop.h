@@ -33,6 +33,8 @@ public:
 
     // Hands a file or web address to the program the desktop associates with it.
     virtual bool OpenUrl(const QUrl& url);
+    // The desktop entry that opens web pages (DesktopPageHandler); empty: none set.
+    virtual QString WebPageHandler() const;
     // What the desktop lacks to open files and addresses at all, for the user to install; empty
     // when nothing is missing.
     virtual QString MissingOpener() const;

@@ -3,8 +3,13 @@
 // network, and an unsaved page does not pick up files from the working folder.
 #include "app/liveview/qt/LiveView.h"
 #include "app/liveview/qt/PageBuilder.h"
+#include "app/liveview/qt/ResourceFile.h"
+#include "app/liveview/qt/ViewAccessible.h"
+#include "app/liveview/qt/ViewMarkup.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -21,14 +26,16 @@ namespace {
 
 constexpr const char* RenderOnceScheme = "scrivlet-render";
 
-QString PausedNotice(qsizetype size, qsizetype limit) {
+// The counts as the user counts them: a line break is one character, and digits are grouped.
+QString PausedNotice(const QString& page, qsizetype limit) {
+    const QLocale locale = QLocale::system();
+    const qsizetype characters = page.size() - page.count(QLatin1Char('\r'));
     return QStringLiteral("<p><b>The live view is paused.</b></p>"
                           "<p>The page has %1 characters; above %2 the view would hold up "
                           "typing, so it does not follow the edits.</p>"
                           "<p><a href=\"%3:once\">Render it once</a></p>")
-        .arg(size)
-        .arg(limit)
-        .arg(QLatin1String(RenderOnceScheme));
+        .arg(locale.toString(qint64(characters)), locale.toString(qint64(limit)),
+             QLatin1String(RenderOnceScheme));
 }
 
 } // namespace
@@ -38,6 +45,7 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     : QTextBrowser(parent), FSource(source), FGetPage(std::move(getPage)),
       FOpenLink(std::move(openLink)) {
     setObjectName(QStringLiteral("LiveView"));
+    InstallViewAccessible();
     setAccessibleName(QStringLiteral("Page preview"));
     setAccessibleDescription(
         QStringLiteral("The page as a browser would show it, following the edits"));
@@ -61,6 +69,33 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     page.setColor(QPalette::Link, QColor(0, 0, 238));
     page.setColor(QPalette::LinkVisited, QColor(85, 26, 139));
     setPalette(page);
+    // The parser colours links from the application's palette, a dark theme's light blue.
+    document()->setDefaultStyleSheet(QStringLiteral("a[href] { color: #0000ee; }"));
+}
+
+void LiveView::PageReplaced() {
+    // After the pause too: what comes with the page (its folder, its caption) is set by then.
+    if (isVisible())
+        FPause.start();
+    else
+        FStale = true;
+}
+
+bool LiveView::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+void LiveView::keyPressEvent(QKeyEvent* event) {
+    // Tab leaves the view; Ctrl+Tab walks its links, as the arrow keys walk its lines.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QTextBrowser::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void LiveView::SourceChanged() {
@@ -96,7 +131,7 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     FFolder = page.Folder;
     if (page.Text.size() > FSizeLimit && !evenIfLarge) {
         FIsPaused = true;
-        setHtml(PausedNotice(page.Text.size(), FSizeLimit));
+        setHtml(PausedNotice(page.Text, FSizeLimit));
         emit Rendered();
         return;
     }
@@ -109,7 +144,7 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
         return;
     }
     const int scrolled = verticalScrollBar()->value();
-    setHtml(page.Text);
+    setHtml(PageForView(page.Text));
     ScrollTo(scrolled);
     FollowCaret();
     emit Rendered();
@@ -161,11 +196,8 @@ void LiveView::RangeGrew(int maximum) {
         FWantedScroll = -1;
 }
 
-QVariant LiveView::loadResource(int type, const QUrl& name) {
-    const QUrl url = LocalResource(name, FFolder);
-    if (url.isEmpty())
-        return {};
-    return QTextBrowser::loadResource(type, url);
+QVariant LiveView::loadResource(int /*type*/, const QUrl& name) {
+    return ViewResource(name, FFolder);
 }
 
 void LiveView::LinkClicked(const QUrl& url) {
@@ -190,7 +222,12 @@ std::unique_ptr<QTextDocument> LiveView::RenderedPage() {
 }
 
 void PrintRendered(LiveView& view, QPrinter& printer) {
-    view.RenderedPage()->print(&printer);
+    const std::unique_ptr<QTextDocument> page = view.RenderedPage();
+    // A PDF keeps a ligature as one sign: "office" would be copied and searched as "oﬃce".
+    QFont font = page->defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    page->setDefaultFont(font);
+    page->print(&printer);
 }
 
 void PrintRenderedPage(LiveView& view, QWidget* parent, bool toPdf) {

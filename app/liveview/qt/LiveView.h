@@ -37,6 +37,9 @@ public:
              std::function<void(const QUrl&)> openLink, QWidget* parent = nullptr);
     ~LiveView() override;
 
+    // The pane holds another page (a file came in, a conversion ran), which may have come
+    // without an edit's signal: shown after the pause, or when the view is shown next.
+    void PageReplaced();
     // Renders at once, over the size limit too.
     void RenderNow();
     // What the end of the pause runs: a large page is built aside and shown when it is ready
@@ -59,6 +62,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
+    // The view is one stop in the tab order; Ctrl+Tab walks its links.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SourceChanged();

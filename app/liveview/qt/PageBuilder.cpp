@@ -3,9 +3,10 @@
 // thread, as the layout asks for them; only the import's own look-ups (style sheets, background
 // pictures) run in the worker, and they read files only.
 #include "app/liveview/qt/PageBuilder.h"
+#include "app/liveview/qt/ResourceFile.h"
+#include "app/liveview/qt/ViewMarkup.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QUrl>
@@ -40,20 +41,19 @@ std::unique_ptr<QTextDocument> Made(const QString& html, const Setup& setup,
     doc->setDocumentMargin(setup.Margin);
     doc->setIndentWidth(setup.Indent);
     doc->setUseDesignMetrics(setup.DesignMetrics);
-    doc->setResourceProvider([folder](const QUrl& name) -> QVariant {
-        const QUrl url = LocalResource(name, folder);
-        QFile file(url.toLocalFile());
-        if (url.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll();
-    });
-    doc->setHtml(html);
+    doc->setResourceProvider([folder](const QUrl& name) { return ViewResource(name, folder); });
+    doc->setHtml(PageForView(html));
     // The view asks its own way once the document is its own.
     doc->setResourceProvider({});
     return doc;
 }
 
 } // namespace
+
+QVariant ViewResource(const QUrl& name, const QString& folder) {
+    // Never a null value: the document would then read the name itself, from anywhere.
+    return QVariant(ReadResourceFile(LocalResource(name, folder).toLocalFile()));
+}
 
 QUrl LocalResource(const QUrl& name, const QString& folder) {
     QUrl url = name;

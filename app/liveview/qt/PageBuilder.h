@@ -43,5 +43,8 @@ private:
 // A relative name resolved from Folder as the live view resolves it: nothing for an unsaved
 // page (empty Folder), nothing off this machine.
 QUrl LocalResource(const QUrl& name, const QString& folder);
+// The bytes of the picture or style sheet Name, resolved as LocalResource does and read by
+// ReadResourceFile; empty bytes for anything that is not to be read.
+QVariant ViewResource(const QUrl& name, const QString& folder);
 
 } // namespace scrivlet

@@ -3,7 +3,9 @@
 // left there by a crash would litter the user's own folder.
 #include "app/liveview/qt/PreviewCopy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -28,7 +30,8 @@ QString FragmentLinksInto(const QString& page, const QString& copy) {
     // for single-quoted values.
     const QString self = QUrl::fromLocalFile(copy)
                              .toString(QUrl::FullyEncoded)
-                             .replace(QLatin1Char('\''), QLatin1String("%27"));
+                             .replace(QLatin1Char('\''), QLatin1String("%27"))
+                             .replace(QLatin1Char('&'), QLatin1String("%26"));
     QString out;
     qsizetype done = 0;
     for (QRegularExpressionMatchIterator it = fragment.globalMatch(page); it.hasNext();) {
@@ -52,8 +55,11 @@ QString WithBase(const QString& page, const QString& folder, const QString& copy
                                             QRegularExpression::CaseInsensitiveOption);
     if (page.contains(hasBase))
         return page;
+    // "&" stays as it is in a URL; in an attribute a browser would read "&copy" in "Art&copy"
+    // as a reference.
     const QString href = QUrl::fromLocalFile(QDir::cleanPath(folder) + QLatin1Char('/'))
-                             .toString(QUrl::FullyEncoded);
+                             .toString(QUrl::FullyEncoded)
+                             .replace(QLatin1Char('&'), QLatin1String("%26"));
     const QString base = QStringLiteral("<base href=\"%1\">").arg(href);
     static const QRegularExpression head(QStringLiteral("<head(\\s[^>]*)?>"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -82,10 +88,19 @@ QString PreviewCopyPlace(const QString& configured) {
     return QDir(folder).filePath(info.fileName());
 }
 
-void RemovePreviewCopy(const QString& place) {
+QByteArray CopyMark(const QByteArray& written) {
+    return QCryptographicHash::hash(written, QCryptographicHash::Sha256);
+}
+
+void RemovePreviewCopy(const QString& place, const QByteArray& mark) {
     const QFileInfo info(place);
-    if (info.exists() || info.isSymLink())
-        QFile::remove(place);
+    // Only a plain file is read: a FIFO put in its place would hold up the closing window.
+    if (!mark.isEmpty() && info.isFile() && !info.isSymLink()) {
+        QFile file(place);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && digest.addData(&file) && digest.result() == mark)
+            QFile::remove(place);
+    }
     if (info.absolutePath() == QDir::home().filePath(PlainFolderName))
         QDir().rmdir(info.absolutePath()); // only when empty
 }

@@ -2,6 +2,7 @@
 // links resolving from the page's folder, and lies where a sandboxed browser can read it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace scrivlet {
@@ -17,7 +18,11 @@ QString WithBase(const QString& page, const QString& folder, const QString& copy
 // which the caller creates.
 QString PreviewCopyPlace(const QString& configured);
 
-// Removes the copy at Place and the folder PreviewCopyPlace made for it, when empty.
-void RemovePreviewCopy(const QString& place);
+// The mark RemovePreviewCopy knows a copy by: a digest of the bytes written.
+QByteArray CopyMark(const QByteArray& written);
+
+// Removes the copy at Place when it still holds what was written (Mark), and then the folder
+// PreviewCopyPlace made for it, when empty: a page someone saved there stays, with its folder.
+void RemovePreviewCopy(const QString& place, const QByteArray& mark);
 
 } // namespace scrivlet

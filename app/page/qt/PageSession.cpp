@@ -8,6 +8,7 @@
 #include "app/desktop/qt/ClipboardMark.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/DialogWindow.h"
+#include "app/desktop/qt/PageHandler.h"
 #include "app/files/NamedEncoding.h"
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/panes/qt/BusyCursor.h"
@@ -76,6 +77,9 @@ PageSession::PageSession(QWidget* window, QPlainTextEdit* source, QPlainTextEdit
     SetCurrentPage(none);
     FRecovery =
         std::make_unique<RecoveryFile>(FFiles.RecoveryFolder, FResult, [this] { return FPage; });
+    const auto edited = [this] { FPageFromSource = false; };
+    connect(FSource, &QPlainTextEdit::textChanged, this, edited);
+    connect(FResult, &QPlainTextEdit::textChanged, this, edited);
 }
 
 PageSession::~PageSession() = default;
@@ -92,6 +96,12 @@ QString PageSession::PageFolder() const {
     if (FPage.FileName.isEmpty())
         return {};
     return QFileInfo(QDir(FPage.Folder).filePath(FPage.FileName)).absolutePath();
+}
+
+QString PageSession::FolderToCheck(bool& proposed) const {
+    const QString own = PageFolder();
+    proposed = own.isEmpty() && !FPage.Folder.isEmpty();
+    return proposed ? FPage.Folder : own;
 }
 
 void PageSession::StartUp(const std::optional<QString>& fileName, bool handedOver,
@@ -111,10 +121,12 @@ void PageSession::StartUp(const std::optional<QString>& fileName, bool handedOve
     const bool restored = left && OfferRecoveredPage(*left);
     if (!fileName)
         return;
+    bool refused = false;
     const bool taken =
-        Arrive(*fileName, handedOver ? Arrival::HandedOver : Arrival::StartUp, restored);
-    // The file did not become the page: saying so would be false.
-    if (!restored || taken)
+        Arrive(*fileName, handedOver ? Arrival::HandedOver : Arrival::StartUp, restored, &refused);
+    // The file did not become the page (refused, or the restored page kept): saying so would
+    // be false.
+    if (!refused && (!restored || taken))
         FDesktop->Inform(FWindow, *fileName + QStringLiteral(" Open as Web Page."));
 }
 
@@ -135,11 +147,12 @@ bool PageSession::OfferRecoveredPage(const RecoveryRecord& left) {
     if (page.Caption.isEmpty())
         page.Caption = FPage.Caption;
     SetCurrentPage(page, Flag::Unsaved);
+    FConverted = false; // edited by hand, as far as anyone knows
     emit PageShown();
     return true;
 }
 
-bool PageSession::Arrive(const QString& fileName, Arrival how, bool pageRestored) {
+bool PageSession::Arrive(const QString& fileName, Arrival how, bool pageRestored, bool* refused) {
     const ArrivalPlan plan = PlanArrival(how, fileName.toStdString(), pageRestored);
     if (plan.Into == PaneFor::None)
         return false;
@@ -151,8 +164,11 @@ bool PageSession::Arrive(const QString& fileName, Arrival how, bool pageRestored
         // The restored page's copy stays for the next start.
         FRecovery->LeaveForLater();
     }
-    if (!LoadFileInto(fileName, plan.Into == PaneFor::Result ? FResult : FSource))
+    if (!LoadFileInto(fileName, plan.Into == PaneFor::Result ? FResult : FSource)) {
+        if (refused)
+            *refused = true;
         return false;
+    }
     if (plan.OpenFolder)
         OpenFolder = FolderOf(fileName);
     if (plan.Convert) {
@@ -209,6 +225,7 @@ bool PageSession::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
     if (!SetPaneWithProgress(pane, text, QStringLiteral("Loading %1").arg(info.fileName())))
         return false;
     if (pane == FResult) {
+        FConverted = false;
         PageState page = FPage;
         page.Encoding = encoding;
         SetCurrentPage(page, Flag::Saved);
@@ -278,6 +295,8 @@ void PageSession::Convert() {
     PageState converted = FPage;
     converted.Encoding = TextEncoding::Windows1252;
     SetCurrentPage(converted, Flag::Unsaved);
+    FPageFromSource = true;
+    FConverted = true;
     emit PageShown();
 }
 
@@ -289,8 +308,13 @@ void PageSession::ReopenWithEncoding() {
     if (current.isEmpty())
         current = FHintedEncoding.isEmpty() ? QStringLiteral("windows-1252") : FHintedEncoding;
     const QString name = FDesktop->ChooseEncoding(FWindow, current);
-    if (!name.isEmpty())
-        LoadFileInto(FSourceFileName, FSource, name);
+    // A page made from the text as it was read, untouched since, is made again from the text
+    // as read now: the old one shows the characters the new reading corrects.
+    const bool remake = FPageFromSource;
+    if (name.isEmpty() || !LoadFileInto(FSourceFileName, FSource, name) || !remake)
+        return;
+    const QSignalBlocker quiet(FResult);
+    Convert();
 }
 
 void PageSession::Copy() {
@@ -329,6 +353,12 @@ bool PageSession::MaybeSave() {
 }
 
 void PageSession::Preview() {
+    // This program would open the copy as a page to edit, and a Save there would write into
+    // the folder that goes when this window closes.
+    if (IsThisProgram(FDesktop->WebPageHandler())) {
+        FDesktop->Warn(FWindow, NoBrowserSet());
+        return;
+    }
     // The copy shows the page as saved: its relative names resolve from its own folder.
     const QString place = PreviewCopyPlace(FFiles.PreviewPage);
     const QString folderError = MakeFolderFor(place);
@@ -340,8 +370,11 @@ void PageSession::Preview() {
     // The page goes into a file of its own, never through a link someone put in its place.
     if (QFileInfo(place).isSymLink())
         QFile::remove(place);
-    if (!WriteTextFile(place, WithBase(PaneText(*FResult->document()), PageFolder(), place)))
+    const QByteArray bytes = FileBytesFromPane(
+        WithBase(PaneText(*FResult->document()), PageFolder(), place), FPage.Encoding);
+    if (!Written(*FDesktop, FWindow, place, WriteWholeFile(place, bytes)))
         return;
+    FPreviewMark = CopyMark(bytes);
     if (FDesktop->OpenUrl(QUrl::fromLocalFile(place)))
         return;
     QString text = QStringLiteral("Browser not Found.\nPreview Impossible.");
@@ -353,7 +386,9 @@ void PageSession::Preview() {
 void PageSession::Closed() {
     if (QFileInfo::exists(FFiles.PreviewPage))
         QFile::remove(FFiles.PreviewPage);
-    RemovePreviewCopy(PreviewCopyPlace(FFiles.PreviewPage));
+    // The plain folder is one the user sees, and may have saved a page into.
+    if (const QString place = PreviewCopyPlace(FFiles.PreviewPage); place != FFiles.PreviewPage)
+        RemovePreviewCopy(place, FPreviewMark);
     // Another program's clipboard content is the user's data; only ours is removed.
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->ownsClipboard() || IsOurs(clipboard->mimeData()))
@@ -365,11 +400,6 @@ bool PageSession::WriteResultFile(const QString& fileName) {
     // Straight from the document, in one pass: a large page is never copied whole.
     return Written(*FDesktop, FWindow, fileName,
                    WriteDocumentFile(fileName, *FResult->document(), FPage.Encoding));
-}
-
-bool PageSession::WriteTextFile(const QString& fileName, const QString& text) {
-    return Written(*FDesktop, FWindow, fileName,
-                   WriteWholeFile(fileName, FileBytesFromPane(text, FPage.Encoding)));
 }
 
 } // namespace scrivlet

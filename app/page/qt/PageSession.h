@@ -41,6 +41,12 @@ public:
     // none.
     QString PageFolder() const;
 
+    // Where Check Page looks up the page's pictures and links: the page's folder, else the one
+    // Save Result would propose (Proposed set); empty when there is neither.
+    QString FolderToCheck(bool& proposed) const;
+    // The page is what a conversion made, not a page opened as it is.
+    bool Converted() const { return FConverted; }
+
     // The Open dialog's preset.
     QString OpenFolder;
     // Converted pages write every character beyond ASCII as "&#N;".
@@ -81,8 +87,10 @@ signals:
     void SourceLoaded(const QString& hintReason, const QString& hintedEncoding);
 
 private:
-    // True when the file became the page (at start-up) or came in (otherwise).
-    bool Arrive(const QString& fileName, Arrival how, bool pageRestored = false);
+    // True when the file became the page (at start-up) or came in (otherwise). Refused, when
+    // given, is set when the file could not be read in (the message shown).
+    bool Arrive(const QString& fileName, Arrival how, bool pageRestored = false,
+                bool* refused = nullptr);
     // Puts a file's text into a pane; false (with the message shown, nothing changed) when it
     // cannot be read or is no text. EncodingName, when not empty, is the code page to read it
     // in instead of the load rule.
@@ -96,7 +104,6 @@ private:
     QString SaveThroughDialog();
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage(const RecoveryRecord& left);
-    bool WriteTextFile(const QString& fileName, const QString& text);
 
     QWidget* FWindow;
     QPlainTextEdit* FSource;
@@ -110,6 +117,11 @@ private:
     QString FSourceEncodingName;
     QString FHintedEncoding;
     std::unique_ptr<RecoveryFile> FRecovery;
+    // The result pane holds what the last conversion made, and neither pane changed since.
+    bool FPageFromSource = false;
+    bool FConverted = false;
+    // What the last preview wrote, so that only that copy goes at the end.
+    QByteArray FPreviewMark;
 };
 
 } // namespace scrivlet

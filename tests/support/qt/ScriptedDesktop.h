@@ -18,7 +18,8 @@ public:
     std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers;
     std::deque<bool> AskAnswers;
     bool OpenUrlResult = true;
-    QString Missing; // what MissingOpener() answers
+    QString Missing;     // what MissingOpener() answers
+    QString PageHandler; // what WebPageHandler() answers
 
     QStringList Asked, Informed, Warned, Errors;
     QList<bool> AskedOverShownWindow; // for each question: the window was on screen behind it
@@ -55,6 +56,7 @@ public:
         return OpenUrlResult;
     }
     QString MissingOpener() const override { return Missing; }
+    QString WebPageHandler() const override { return PageHandler; }
 
 private:
     static QString Take(std::deque<QString>& q) {
