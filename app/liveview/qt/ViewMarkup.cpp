@@ -64,68 +64,98 @@ struct OpenTag {
     QStringView Start; // the tag as written, to open it again
 };
 
+// The page copied in runs, with what the copy changes.
+class ViewCopy {
+public:
+    explicit ViewCopy(const QString& page) : FPage(page) {
+        FOut.reserve(page.size() + page.size() / 32);
+    }
+
+    QString Run() {
+        const qsizetype n = FPage.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype lt = FPage.indexOf(QLatin1Char('<'), i);
+            if (lt < 0)
+                break;
+            if (lt + 1 >= n || !StartsTag(FPage[lt + 1])) {
+                CopyTo(lt);
+                FOut += QStringLiteral("&lt;");
+                FDone = i = lt + 1;
+                continue;
+            }
+            if (QStringView(FPage).mid(lt, 4) == QLatin1String("<!--")) {
+                const qsizetype end = FPage.indexOf(QStringLiteral("-->"), lt + 4);
+                i = end < 0 ? n : end + 3;
+                continue;
+            }
+            const qsizetype gt = TagEnd(FPage, lt);
+            if (gt < 0)
+                break; // a browser drops an unended tag with the rest of the page
+            i = Tag(lt, gt);
+        }
+        CopyTo(n);
+        return std::move(FOut);
+    }
+
+private:
+    void CopyTo(qsizetype end) {
+        FOut += QStringView(FPage).mid(FDone, end - FDone);
+        FDone = end;
+    }
+
+    // The tag from "<" at Lt to ">" at Gt; returns where the scan goes on.
+    qsizetype Tag(qsizetype lt, qsizetype gt) {
+        const bool closing = FPage[lt + 1] == QLatin1Char('/');
+        const qsizetype nameStart = lt + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < gt && (IsAsciiLetter(FPage[nameEnd]) || FPage[nameEnd].isDigit()))
+            ++nameEnd;
+        const QString name = FPage.mid(nameStart, nameEnd - nameStart).toLower();
+        if (!closing && RawTextTags.contains(name)) {
+            const qsizetype end =
+                FPage.indexOf(QStringLiteral("</") + name, gt + 1, Qt::CaseInsensitive);
+            return end < 0 ? FPage.size() : end;
+        }
+        if (FormattingTags.contains(name))
+            Formatting(name, closing, lt, gt);
+        else if (!FOpen.empty() && BlockTags.contains(name))
+            Block(lt, gt);
+        return gt + 1;
+    }
+
+    void Formatting(const QString& name, bool closing, qsizetype lt, qsizetype gt) {
+        if (!closing) {
+            FOpen.push_back({name, QStringView(FPage).mid(lt, gt + 1 - lt)});
+            return;
+        }
+        for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it) {
+            if (it->Name == name) {
+                FOpen.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+
+    // The open formatting tags end before a block tag and open again after it.
+    void Block(qsizetype lt, qsizetype gt) {
+        CopyTo(lt);
+        for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it)
+            FOut += QStringLiteral("</") + it->Name + QLatin1Char('>');
+        CopyTo(gt + 1);
+        for (const OpenTag& tag : FOpen)
+            FOut += tag.Start;
+    }
+
+    const QString& FPage;
+    QString FOut;
+    std::vector<OpenTag> FOpen;
+    qsizetype FDone = 0; // copied up to here
+};
+
 } // namespace
 
 QString PageForView(const QString& page) {
-    const qsizetype n = page.size();
-    QString out;
-    out.reserve(n + n / 32);
-    std::vector<OpenTag> open;
-    qsizetype done = 0; // copied up to here
-    const auto copyTo = [&](qsizetype end) {
-        out += QStringView(page).mid(done, end - done);
-        done = end;
-    };
-    for (qsizetype i = 0; i < n;) {
-        const qsizetype lt = page.indexOf(QLatin1Char('<'), i);
-        if (lt < 0)
-            break;
-        if (lt + 1 >= n || !StartsTag(page[lt + 1])) {
-            copyTo(lt);
-            out += QStringLiteral("&lt;");
-            done = i = lt + 1;
-            continue;
-        }
-        if (QStringView(page).mid(lt, 4) == QLatin1String("<!--")) {
-            const qsizetype end = page.indexOf(QStringLiteral("-->"), lt + 4);
-            i = end < 0 ? n : end + 3;
-            continue;
-        }
-        const qsizetype gt = TagEnd(page, lt);
-        if (gt < 0)
-            break; // a browser drops an unended tag with the rest of the page
-        const bool closing = page[lt + 1] == QLatin1Char('/');
-        qsizetype nameEnd = lt + (closing ? 2 : 1);
-        while (nameEnd < gt && (IsAsciiLetter(page[nameEnd]) || page[nameEnd].isDigit()))
-            ++nameEnd;
-        const qsizetype nameStart = lt + (closing ? 2 : 1);
-        const QString name = page.mid(nameStart, nameEnd - nameStart).toLower();
-        i = gt + 1;
-        if (!closing && RawTextTags.contains(name)) {
-            const qsizetype end = page.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
-            i = end < 0 ? n : end;
-        } else if (FormattingTags.contains(name)) {
-            if (!closing) {
-                open.push_back({name, QStringView(page).mid(lt, gt + 1 - lt)});
-            } else {
-                for (auto it = open.rbegin(); it != open.rend(); ++it) {
-                    if (it->Name == name) {
-                        open.erase(std::next(it).base());
-                        break;
-                    }
-                }
-            }
-        } else if (!open.empty() && BlockTags.contains(name)) {
-            copyTo(lt);
-            for (auto it = open.rbegin(); it != open.rend(); ++it)
-                out += QStringLiteral("</") + it->Name + QLatin1Char('>');
-            copyTo(gt + 1);
-            for (const OpenTag& tag : open)
-                out += tag.Start;
-        }
-    }
-    copyTo(n);
-    return out;
+    return ViewCopy(page).Run();
 }
 
 } // namespace scrivlet
