@@ -2,6 +2,7 @@
 // back; the page's record changes only in SetCurrentPage.
 #include "app/page/qt/PageSession.h"
 
+#include "app/commands/qt/PaneEdit.h"
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/desktop/qt/AppTitle.h"
@@ -32,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace scrivlet {
 
@@ -244,6 +246,13 @@ bool PageSession::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
 bool PageSession::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text,
                                       const QString& label) {
     const BusyCursor busy(text.size());
+    // A pane with a text or a history keeps it: the new text is one more step of it, and one
+    // click can never throw away a hand-finished page.
+    const QTextDocument* doc = pane->document();
+    if (!doc->isEmpty() || doc->isUndoAvailable() || doc->isRedoAvailable()) {
+        ReplaceTextAsStep(*pane, text);
+        return true;
+    }
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 1000, FWindow);
     SetUpProgress(progress);
     return SetPaneText(*pane, text, [&](int permille) {

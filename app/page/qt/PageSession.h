@@ -88,8 +88,8 @@ private:
     // in instead of the load rule.
     bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
                       const QString& encodingName = {});
-    // Replaces a pane's text; a large text shows progress and can be called off, leaving the
-    // pane as it was (false).
+    // Replaces a pane's text as a step of its history; into an empty pane with no history, a
+    // large text shows progress and can be called off, leaving the pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
     // The Save dialog and the write: the chosen name, or empty when called off or not written
     // (the page is then as unsaved as before, and its copy stays).
