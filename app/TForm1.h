@@ -21,6 +21,7 @@ namespace scrivlet {
 class CheckList;
 class Desktop;
 class LiveView;
+class PageTools;
 class PageSession;
 class TColorMemo;
 
@@ -56,6 +57,8 @@ public:
     CheckList* Findings = nullptr;
     QAction* ReopenEncodingAction = nullptr;
     QAction* AsciiSafeAction = nullptr;
+    // Picture..., Link... and the markup keys of the result pane.
+    PageTools* MarkupTools = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     QLabel* HintLine = nullptr;
 
@@ -104,12 +107,15 @@ private:
     void WaitUntilExposed();
     void ShowSourceHint(const QString& reason, const QString& encoding);
     void EnableResultButtons();
+    // A passing note under the window's bar.
+    void ShowStatus(const QString& text);
 
     AppFiles FFiles;
     QStringList FArguments;
     bool FOpenAnyKind = false; // handed over by the desktop entry
     std::shared_ptr<Desktop> FDesktop;
     bool FActivated = false;
+    bool FStatusMade = false;
     bool FOuterSizeFixed = false;
     bool FFirstPlacement = false; // no stored place: the window shows whole
     QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position

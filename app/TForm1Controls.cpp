@@ -7,9 +7,11 @@
 #include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
+#include "app/commands/qt/PageTools.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/page/qt/PageSession.h"
 
 #include <QAction>
 #include <QFrame>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,7 +73,12 @@ void TForm1::CreateControls() {
     output->setAccessibleDescription(
         QStringLiteral("The page's HTML, to edit; the context menu inserts markup"));
     SetResultPaneRules(output->ColorRules());
-    new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
+    auto* markup =
+        new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
+    MarkupTools = new PageTools(output, markup, this, FDesktop,
+                                {[this] { return Session->PageFolder(); },
+                                 [this] { return Session->Page().Folder; },
+                                 [this](const QString& text) { ShowStatus(text); }});
 
     // The result pane shares its place with the live view and the check list, both hidden
     // until asked for.
@@ -149,6 +157,9 @@ void TForm1::CreateControls() {
     bar->addWidget(Label1, 1);
     CreateTools();
     bar->addWidget(Tools);
+    ToolsMenu->addSeparator();
+    ToolsMenu->addAction(MarkupTools->PictureAction);
+    ToolsMenu->addAction(MarkupTools->LinkAction);
 
     HintLine = new QLabel(central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));
@@ -176,6 +187,17 @@ void TForm1::CreateControls() {
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
+}
+
+void TForm1::ShowStatus(const QString& text) {
+    // Shown only while there is something to say: the layout has no status line of its own.
+    if (!FStatusMade) {
+        FStatusMade = true;
+        connect(statusBar(), &QStatusBar::messageChanged, this,
+                [this](const QString& now) { statusBar()->setVisible(!now.isEmpty()); });
+    }
+    statusBar()->showMessage(text, 10000);
+    statusBar()->show();
 }
 
 void TForm1::CreateTools() {
