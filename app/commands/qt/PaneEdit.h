@@ -13,7 +13,7 @@ namespace scrivlet {
 void ReplaceSelectionAsStep(QPlainTextEdit& pane, const QString& text);
 
 // Makes the pane's whole text Text (line breaks as LF) as one step that touches only the
-// stretch where the two differ, so a page converted again keeps a history the size of what
+// stretches where the two differ, so a page converted again keeps a history the size of what
 // changed. The caret goes to the top, as after a fresh text. False when nothing differed.
 bool ReplaceTextAsStep(QPlainTextEdit& pane, const QString& text);
 
