@@ -59,6 +59,8 @@ public:
     QAction* AsciiSafeAction = nullptr;
     // Picture..., Link... and the markup keys of the result pane.
     PageTools* MarkupTools = nullptr;
+    // Tools > Open Recent, filled from the session's list each time it opens.
+    QMenu* RecentMenu = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     QLabel* HintLine = nullptr;
 
@@ -78,6 +80,8 @@ public:
     void PrintRenderedClick(bool toPdf);
     // Reads the source pane's file again in a code page the user picks.
     void ReopenWithEncoding();
+    // Tools > Open Recent's items, from the session's list.
+    void FillRecentMenu();
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
     // Writes the result pane, in the encoding its page came in, to the file. False (with the

@@ -14,6 +14,7 @@
 #include "app/page/qt/PageSession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -160,6 +161,9 @@ void TForm1::CreateControls() {
     ToolsMenu->addSeparator();
     ToolsMenu->addAction(MarkupTools->PictureAction);
     ToolsMenu->addAction(MarkupTools->LinkAction);
+    RecentMenu = ToolsMenu->addMenu(QStringLiteral("Open &Recent"));
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
 
     HintLine = new QLabel(central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));
@@ -187,6 +191,21 @@ void TForm1::CreateControls() {
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
+}
+
+void TForm1::FillRecentMenu() {
+    RecentMenu->clear();
+    if (Session->RecentFiles.isEmpty())
+        RecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    for (qsizetype i = 0; i < Session->RecentFiles.size(); ++i) {
+        const QString name = Session->RecentFiles.at(i);
+        // The first nine get access digits; "&" in a name is shown as it is.
+        QString text = QDir::toNativeSeparators(name).replace(QLatin1Char('&'), "&&");
+        if (i < 9)
+            text = QStringLiteral("&%1 %2").arg(i + 1).arg(text);
+        connect(RecentMenu->addAction(text), &QAction::triggered, this,
+                [this, name] { Session->OpenRecent(name); });
+    }
 }
 
 void TForm1::ShowStatus(const QString& text) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTextCursor>
 
@@ -205,6 +206,42 @@ TEST_F(PageToolsTest, MarkupKeysInTheResultPane) {
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(bold->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(form->MarkupTools->PictureAction->shortcut().toString(), "Ctrl+Shift+I");
+}
+
+TEST_F(PageToolsTest, OpenRecentKeepsTenFilesNewestFirstAndDropsGoneOnes) {
+    WriteBytes("text.txt", "Title\nbody");
+    WriteBytes("gone.htm", "<html>gone</html>");
+    form->WMDropFiles(Path("gone.htm"));
+    form->WMDropFiles(Path("text.txt"));
+    Desk->SaveAnswers.push_back(Path("site/page.htm"));
+    form->SaveBClick();
+    EXPECT_EQ(form->Session->RecentFiles,
+              QStringList({Path("site/page.htm"), Path("text.txt"), Path("gone.htm")}));
+
+    // Kept in the settings file for the next run.
+    form->close();
+    form = MakeWindow();
+    EXPECT_EQ(form->Session->RecentFiles.size(), 3);
+    form->FillRecentMenu();
+    const QList<QAction*> items = form->RecentMenu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "&1 " + QDir::toNativeSeparators(Path("site/page.htm")));
+
+    // A page comes back into the result pane, a text is converted.
+    items[0]->trigger();
+    EXPECT_EQ(form->output->toPlainText(),
+              QString::fromLatin1(ReadBytes("site/page.htm")).replace("\r\n", "\n"));
+    form->output->setPlainText("");
+    items[1]->trigger();
+    EXPECT_EQ(form->input->toPlainText(), "Title\nbody");
+    EXPECT_TRUE(form->output->toPlainText().contains("Title"));
+
+    // One that is gone is named and taken off the list.
+    QFile::remove(Path("gone.htm"));
+    items[2]->trigger();
+    ASSERT_EQ(Desk->Warned.size(), 1);
+    EXPECT_TRUE(Desk->Warned.front().contains("gone.htm"));
+    EXPECT_FALSE(form->Session->RecentFiles.contains(Path("gone.htm")));
 }
 
 } // namespace

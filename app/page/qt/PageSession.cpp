@@ -13,6 +13,7 @@
 #include "app/files/NamedEncoding.h"
 #include "app/files/RefusalText.h"
 #include "app/liveview/qt/PreviewCopy.h"
+#include "app/page/RecentFiles.h"
 #include "app/panes/qt/BusyCursor.h"
 #include "app/panes/qt/DocumentFile.h"
 #include "app/panes/qt/PaneCodec.h"
@@ -157,6 +158,7 @@ bool PageSession::Arrive(const QString& fileName, Arrival how, bool pageRestored
     }
     if (!LoadFileInto(fileName, plan.Into == PaneFor::Result ? FResult : FSource))
         return false;
+    Remember(fileName);
     if (plan.OpenFolder)
         OpenFolder = FolderOf(fileName);
     if (plan.Convert) {
@@ -332,6 +334,7 @@ QString PageSession::SaveThroughDialog() {
     QString name = FDesktop->ChooseSaveFile(FWindow, FPage.Folder, FPage.FileName);
     if (name.isEmpty() || !WriteResultFile(name))
         return {};
+    Remember(name);
     SetCurrentPage(FPage, Flag::Saved);
     return name;
 }
@@ -392,6 +395,29 @@ bool PageSession::WriteResultFile(const QString& fileName) {
     // Straight from the document, in one pass: a large page is never copied whole.
     return Written(*FDesktop, FWindow, fileName,
                    WriteDocumentFile(fileName, *FResult->document(), FPage.Encoding));
+}
+
+void PageSession::Remember(const QString& fileName) {
+    std::vector<std::string> list;
+    for (const QString& name : std::as_const(RecentFiles))
+        list.push_back(name.toStdString());
+    RecentFiles.clear();
+    for (const std::string& name :
+         WithRecentFile(list, QFileInfo(fileName).absoluteFilePath().toStdString()))
+        RecentFiles << QString::fromStdString(name);
+    emit RecentChanged();
+}
+
+void PageSession::OpenRecent(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        RecentFiles.removeAll(fileName);
+        emit RecentChanged();
+        FDesktop->Warn(FWindow, QStringLiteral("%1 is no longer there; it is taken off the "
+                                               "recent files.")
+                                    .arg(Native(fileName)));
+        return;
+    }
+    Arrive(fileName, Arrival::HandedOver);
 }
 
 bool PageSession::WriteTextFile(const QString& fileName, const QString& text) {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,12 +74,20 @@ public:
     // message shown) when it cannot be written; an existing file then keeps its content.
     bool WriteResultFile(const QString& fileName);
 
+    // The texts and pages last opened or saved, newest first (Open Recent).
+    QStringList RecentFiles;
+    // Loads a file of the list as the desktop entry hands one over, by its kind; a file that
+    // is gone is taken off the list, and the user told.
+    void OpenRecent(const QString& fileName);
+
 signals:
     // The result pane holds a page: copying, saving and previewing it apply.
     void PageShown();
     // A file came into the source pane; HintReason, when not empty, says why it may be in the
     // code page HintedEncoding rather than Windows-1252.
     void SourceLoaded(const QString& hintReason, const QString& hintedEncoding);
+    // RecentFiles has changed.
+    void RecentChanged();
 
 private:
     // True when the file became the page (at start-up) or came in (otherwise).
@@ -97,6 +106,8 @@ private:
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage(const RecoveryRecord& left);
     bool WriteTextFile(const QString& fileName, const QString& text);
+    // Puts the file first in RecentFiles.
+    void Remember(const QString& fileName);
 
     QWidget* FWindow;
     QPlainTextEdit* FSource;
