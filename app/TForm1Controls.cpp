@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,6 +165,11 @@ void TForm1::CreateControls() {
     RecentMenu = ToolsMenu->addMenu(QStringLiteral("Open &Recent"));
     RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+    ToolsMenu->addAction(MarkupTools->EditSnippetsAction);
+    ToolsMenu->addAction(MarkupTools->CloseTagsAction);
+    MarkupTools->SnippetFileName =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("snippets.txt"));
 
     HintLine = new QLabel(central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));

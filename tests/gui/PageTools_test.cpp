@@ -244,5 +244,62 @@ TEST_F(PageToolsTest, OpenRecentKeepsTenFilesNewestFirstAndDropsGoneOnes) {
     EXPECT_FALSE(form->Session->RecentFiles.contains(Path("gone.htm")));
 }
 
+TEST_F(PageToolsTest, MySnippetsComeFromTheUsersFile) {
+    PageTools& tools = *form->MarkupTools;
+    tools.SnippetFileName = Path("config/snippets.txt");
+    // Made from the template the first time, then opened for editing.
+    tools.EditSnippetsClick();
+    ASSERT_EQ(Desk->Opened.size(), 1);
+    EXPECT_EQ(Desk->Opened.front(), QUrl::fromLocalFile(Path("config/snippets.txt")));
+    tools.LoadSnippets();
+    EXPECT_EQ(tools.SnippetsMenu->actions().size(), 2);
+    EXPECT_TRUE(Desk->Warned.isEmpty());
+
+    WriteBytes("config/snippets.txt", "Box = <div class=\"box\">{selection}{caret}</div>\n"
+                                      "broken line\n"
+                                      "R&D = <b>{caret}</b>\n");
+    tools.LoadSnippets();
+    tools.LoadSnippets(); // told once, not at every opening
+    ASSERT_EQ(Desk->Warned.size(), 1);
+    EXPECT_TRUE(Desk->Warned.front().contains("line 2: no \"=\""))
+        << Desk->Warned.front().toStdString();
+    const QList<QAction*> items = tools.SnippetsMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), "R&&D");
+
+    form->output->setPlainText("a word b");
+    Select(2, 4);
+    items[0]->trigger();
+    EXPECT_EQ(Text(), "a <div class=\"box\">word</div> b");
+    EXPECT_EQ(form->output->SelStart(), 23); // where {caret} stood
+    form->output->undo();
+    EXPECT_EQ(Text(), "a word b");
+}
+
+TEST_F(PageToolsTest, CloseTagsIsOffByDefaultAndThenClosesTheInnermostElement) {
+    const auto type = [this](const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(form->output, &press);
+        }
+    };
+    form->output->setPlainText("<ul><li>one");
+    form->output->moveCursor(QTextCursor::End);
+    type("</");
+    EXPECT_EQ(Text(), "<ul><li>one</");
+
+    form->MarkupTools->CloseTagsAction->setChecked(true);
+    form->output->setPlainText("<ul><li>one");
+    form->output->moveCursor(QTextCursor::End);
+    type("</");
+    EXPECT_EQ(Text(), "<ul><li>one</li>");
+    type("</");
+    EXPECT_EQ(Text(), "<ul><li>one</li></ul>");
+    type("</");
+    EXPECT_EQ(Text(), "<ul><li>one</li></ul></"); // nothing left open
+    type(" a/b");
+    EXPECT_EQ(Text(), "<ul><li>one</li></ul></ a/b");
+}
+
 } // namespace
 } // namespace scrivlet::testing

@@ -3,11 +3,15 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/LinkMarkup.h"
+#include "app/commands/OpenElements.h"
+#include "app/commands/UserSnippets.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/commands/qt/PaneEdit.h"
 #include "app/commands/qt/PictureFile.h"
+#include "app/desktop/qt/AppFiles.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/panes/qt/PaneText.h"
+#include "app/panes/qt/WholeFile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,7 +19,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace scrivlet {
@@ -52,6 +58,14 @@ PageTools::PageTools(TColorMemo* output, MarkupMenu* menu, QWidget* window,
     LinkAction = menu->addAction(QStringLiteral("Lin&k\u2026"));
     LinkAction->setObjectName(QStringLiteral("LinkTool"));
     connect(LinkAction, &QAction::triggered, this, &PageTools::LinkClick);
+    SnippetsMenu = menu->addMenu(QStringLiteral("My &Snippets"));
+    SnippetsMenu->setObjectName(QStringLiteral("MySnippets"));
+    connect(menu, &QMenu::aboutToShow, this, &PageTools::LoadSnippets);
+    EditSnippetsAction = new QAction(QStringLiteral("Edit &Snippets\u2026"), this);
+    connect(EditSnippetsAction, &QAction::triggered, this, &PageTools::EditSnippetsClick);
+    CloseTagsAction = new QAction(QStringLiteral("Close &Tags"), this);
+    CloseTagsAction->setCheckable(true);
+    CloseTagsAction->setToolTip(QStringLiteral("Typing </ Closes the Innermost Open Element"));
     Bind(PictureAction, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
          [this] { PictureClick(); });
     Bind(LinkAction, {QKeySequence(Qt::CTRL | Qt::Key_K)}, [this] { LinkClick(); });
@@ -109,11 +123,15 @@ bool PageTools::eventFilter(QObject* watched, QEvent* event) {
             event->accept(); // the pane's, not the window's: it comes as a key press
             return true;
         }
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             if (const Key* k = KeyFor(event)) {
                 k->Run();
                 return true;
             }
+            if (CloseTagsAction->isChecked() &&
+                static_cast<QKeyEvent*>(event)->text() == QLatin1String("/") && CloseTag())
+                return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -183,6 +201,68 @@ void PageTools::LinkClick() {
         InsertSelecting(*FOutput, tag, tag.size() - 4 - text.size(), text.size());
     }
     FOutput->setFocus();
+}
+
+bool PageTools::CloseTag() {
+    QTextCursor cursor = FOutput->textCursor();
+    const int at = cursor.position();
+    if (cursor.hasSelection() || at == 0 || FOutput->document()->characterAt(at - 1) != u'<')
+        return false;
+    const QString before = FOutput->document()->toRawText().left(at - 1);
+    const auto name = InnermostOpenElement(U16(before));
+    if (!name)
+        return false;
+    ReplaceSelectionAsStep(*FOutput, QLatin1Char('/') + FromU16(*name) + QLatin1Char('>'));
+    return true;
+}
+
+void PageTools::LoadSnippets() {
+    SnippetsMenu->clear();
+    const WholeFile read =
+        QFileInfo::exists(SnippetFileName) ? ReadWholeFile(SnippetFileName, {}) : WholeFile{};
+    const SnippetFile file = ParseSnippetFile(U16(QString::fromUtf8(read.Bytes)));
+    for (const UserSnippet& snippet : file.Snippets) {
+        // "&" in a name is shown as it is.
+        auto* item = SnippetsMenu->addAction(
+            FromU16(snippet.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, snippet] {
+            const ExpandedSnippet made = ExpandSnippet(snippet, U16(FOutput->SelText()));
+            InsertSelecting(*FOutput, made.Text, made.Caret, 0);
+        });
+    }
+    if (file.Snippets.empty())
+        SnippetsMenu->addAction(QStringLiteral("(none: Tools \u25B8 Edit Snippets\u2026)"))
+            ->setEnabled(false);
+    QStringList errors;
+    if (!read.ErrorString.isEmpty())
+        errors << read.ErrorString;
+    for (const std::string& error : file.Errors)
+        errors << QString::fromStdString(error);
+    const QString told = errors.join(QStringLiteral(";\n"));
+    if (!told.isEmpty() && told != FSnippetErrorsTold)
+        FDesktop->Warn(FWindow, QStringLiteral("Some snippets of %1 were left out:\n%2.")
+                                    .arg(QDir::toNativeSeparators(SnippetFileName), told));
+    FSnippetErrorsTold = told;
+}
+
+void PageTools::EditSnippetsClick() {
+    const QString shown = QDir::toNativeSeparators(SnippetFileName);
+    if (!QFileInfo::exists(SnippetFileName)) {
+        QString reason = MakeFolderFor(SnippetFileName);
+        if (reason.isEmpty())
+            reason = WriteWholeFile(SnippetFileName, FromU16(SnippetFileTemplate).toUtf8());
+        if (!reason.isEmpty()) {
+            FDesktop->ReportError(FWindow,
+                                  QStringLiteral("Cannot save %1:\n%2.").arg(shown, reason));
+            return;
+        }
+    }
+    if (FDesktop->OpenUrl(QUrl::fromLocalFile(SnippetFileName)))
+        return;
+    QString text = QStringLiteral("No program opened %1.").arg(shown);
+    if (const QString missing = FDesktop->MissingOpener(); !missing.isEmpty())
+        text += QStringLiteral("\n\n") + missing;
+    FDesktop->Warn(FWindow, text);
 }
 
 } // namespace scrivlet

@@ -12,6 +12,7 @@
 
 class QAction;
 class QKeySequence;
+class QMenu;
 class QWidget;
 
 namespace scrivlet {
@@ -38,6 +39,12 @@ public:
 
     QAction* PictureAction = nullptr;
     QAction* LinkAction = nullptr;
+    // "My Snippets" in the pop-up, read from SnippetFileName each time the pop-up opens.
+    QMenu* SnippetsMenu = nullptr;
+    QString SnippetFileName;
+    QAction* EditSnippetsAction = nullptr;
+    // Off unless asked for: typing "</" then closes the innermost open element.
+    QAction* CloseTagsAction = nullptr;
 
     // A picture chosen in a file dialog, its tag filled in, its alternative text selected.
     void PictureClick();
@@ -46,6 +53,11 @@ public:
     // How the page links to File: relative to its folder, else by a file: address (and the
     // status line says why).
     QString AddressOf(const QString& file);
+    // Refills SnippetsMenu from the file; a malformed entry is named by its line, once for
+    // each change of the file.
+    void LoadSnippets();
+    // Opens the snippet file for editing, made from a template the first time.
+    void EditSnippetsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,12 +69,16 @@ private:
     };
     const Key* KeyFor(const QEvent* event) const;
     void Bind(QAction* shown, QList<QKeySequence> keys, std::function<void()> run);
+    // "</" just typed with Close Tags on: its element's name and ">" follow. False when
+    // there is none to close.
+    bool CloseTag();
 
     TColorMemo* FOutput;
     QWidget* FWindow;
     std::shared_ptr<Desktop> FDesktop;
     PageHooks FHooks;
     std::vector<Key> FKeys;
+    QString FSnippetErrorsTold;
 };
 
 } // namespace scrivlet
