@@ -92,6 +92,10 @@ PageTools::PageTools(TColorMemo* output, MarkupMenu* menu, QWidget* window,
     };
     for (const auto& [shown, keys] : keyed)
         Bind(shown.first, keys, shown.second);
+    // Both desktops' keys for going forward again, whichever the platform's theme binds.
+    FKeys.push_back(
+        {{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         [output] { output->redo(); }});
     output->installEventFilter(this);
 }
 
