@@ -84,7 +84,7 @@ TEST_F(PageToolsTest, PictureOutsideThePagesFolderOrWithoutOne) {
                   QUrl::fromLocalFile(Path("site/pics/cat one.png")).toString(QUrl::FullyEncoded) +
                   "\" alt=\"cat one\" width=640 height=480 border=0>");
     EXPECT_TRUE(unsaved->output->toPlainText().contains("%20one.png"));
-    EXPECT_TRUE(unsaved->statusBar()->currentMessage().contains("no folder"));
+    EXPECT_TRUE(unsaved->statusBar()->currentMessage().startsWith("Unsaved page"));
 }
 
 TEST_F(PageToolsTest, NoPictureInsertsNothing) {

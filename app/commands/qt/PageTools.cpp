@@ -148,8 +148,8 @@ QString PageTools::AddressOf(const QString& file) {
         if (QDir::isRelativePath(relative))
             return FromU16(EscapedPath(U16(relative)));
     } else {
-        FHooks.Status(QStringLiteral("The page has no folder yet, so the link is an absolute "
-                                     "file: address. Save the page first for a relative one."));
+        FHooks.Status(QStringLiteral("Unsaved page: the link is an absolute file: address. Save "
+                                     "the page first for a relative one."));
     }
     return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
