@@ -203,12 +203,18 @@ QString Desktop::ChoosePicture(QWidget* parent, const QString& folder,
     dialog.setNameFilters({QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))),
                            QStringLiteral("All files (*)")});
     const QString nameLabel = dialog.labelText(QFileDialog::FileName);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
+    const auto show = [&](const QString& path) {
         const QString about = QFileInfo(path).isFile() ? describe(path) : QString();
         dialog.setLabelText(QFileDialog::FileName,
                             about.isEmpty() ? nameLabel
                                             : QStringLiteral("%1 (%2)").arg(nameLabel, about));
-    });
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, show);
+    // A name typed in shows its size too, not only one clicked in the list.
+    if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
+            show(QDir(dialog.directory()).filePath(text));
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
