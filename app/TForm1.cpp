@@ -186,7 +186,10 @@ void TForm1::WriteSettings() {
     QVariantMap viewKeys;
     if (Live && normal)
         viewKeys = ViewSettingsKeys({Live->isVisibleTo(this), ViewSplitter->sizes()});
-    viewKeys.insert(RecentKey, Session->RecentFiles);
+    // A file that never had the list gets no section for it.
+    if (!Session->RecentFiles.isEmpty() ||
+        (file.Usable() && QSettings(FFiles.Settings, QSettings::IniFormat).contains(RecentKey)))
+        viewKeys.insert(RecentKey, Session->RecentFiles);
     // A settings file that cannot be written must not keep the window from closing.
     if (!file.Write(s, viewKeys))
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")
