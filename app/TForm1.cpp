@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QThread>
@@ -40,6 +41,9 @@ namespace {
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
+
+// Open Recent's list, newest first.
+const QString RecentKey = QStringLiteral("recent/files");
 
 QRect PlaceOnScreens(const QRect& stored) {
     QList<QRect> areas;
@@ -164,6 +168,9 @@ void TForm1::ReadSettings() {
     page.Folder = s.SaveFolder;
     Session->SetCurrentPage(page);
     AsciiSafeAction->setChecked(s.AsciiSafePages);
+    if (SettingsFile(FFiles.Settings).Usable())
+        Session->RecentFiles =
+            QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList();
 
     const ViewSettings view =
         SettingsFile(FFiles.Settings).Usable() ? ReadViewSettings(FFiles.Settings) : ViewSettings{};
@@ -186,7 +193,11 @@ void TForm1::WriteSettings() {
         !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     if (!normal) {
         s = file.Read(WindowSettings{});
-        if (s.AsciiSafePages == AsciiSafeAction->isChecked())
+        const bool recentKept =
+            !file.Usable() ||
+            QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList() ==
+                Session->RecentFiles;
+        if (s.AsciiSafePages == AsciiSafeAction->isChecked() && recentKept)
             return;
     } else {
         s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
@@ -199,6 +210,10 @@ void TForm1::WriteSettings() {
     QVariantMap viewKeys;
     if (Live && normal)
         viewKeys = ViewSettingsKeys({Live->isVisibleTo(this), ViewSplitter->sizes()});
+    // A file that never had the list gets no section for it.
+    if (!Session->RecentFiles.isEmpty() ||
+        (file.Usable() && QSettings(FFiles.Settings, QSettings::IniFormat).contains(RecentKey)))
+        viewKeys.insert(RecentKey, Session->RecentFiles);
     // A settings file that cannot be written must not keep the window from closing.
     if (!file.Write(s, viewKeys))
         FDesktop->ReportError(this, QStringLiteral("Cannot save the settings to %1:\n%2.")

@@ -22,6 +22,7 @@ class CheckList;
 class HintLabel;
 class Desktop;
 class LiveView;
+class PageTools;
 class PageSession;
 class TColorMemo;
 
@@ -57,6 +58,10 @@ public:
     CheckList* Findings = nullptr;
     QAction* ReopenEncodingAction = nullptr;
     QAction* AsciiSafeAction = nullptr;
+    // Picture..., Link... and the markup keys of the result pane.
+    PageTools* MarkupTools = nullptr;
+    // Tools > Open Recent, filled from the session's list each time it opens.
+    QMenu* RecentMenu = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     HintLabel* HintLine = nullptr;
 
@@ -76,6 +81,8 @@ public:
     void PrintRenderedClick(bool toPdf);
     // Reads the source pane's file again in a code page the user picks.
     void ReopenWithEncoding();
+    // Tools > Open Recent's items, from the session's list.
+    void FillRecentMenu();
     // Loads a dropped file by its kind; any other kind is ignored.
     void WMDropFiles(const QString& fileName);
     // Writes the result pane, in the encoding its page came in, to the file. False (with the
@@ -110,12 +117,15 @@ private:
     // A page came into the result pane: the live view and the check list follow.
     void PageShown();
     void RunCheck();
+    // A passing note under the window's bar.
+    void ShowStatus(const QString& text);
 
     AppFiles FFiles;
     QStringList FArguments;
     bool FOpenAnyKind = false; // handed over by the desktop entry
     std::shared_ptr<Desktop> FDesktop;
     bool FActivated = false;
+    bool FStatusMade = false;
     bool FOuterSizeFixed = false;
     bool FFirstPlacement = false; // no stored place: the window shows whole
     QPoint FStoredPosition;       // as read, kept where the platform cannot tell the position

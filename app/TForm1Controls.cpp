@@ -8,11 +8,14 @@
 #include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
+#include "app/commands/qt/PageTools.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/layout/ResultPaneRules.h"
+#include "app/page/qt/PageSession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -21,6 +24,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,7 +76,12 @@ void TForm1::CreateControls() {
     output->setAccessibleDescription(
         QStringLiteral("The page's HTML, to edit; the context menu inserts markup"));
     SetResultPaneRules(output->ColorRules());
-    new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
+    auto* markup =
+        new MarkupMenu(output, this, [this](const QString& text) { FDesktop->Warn(this, text); });
+    MarkupTools = new PageTools(output, markup, this, FDesktop,
+                                {[this] { return Session->PageFolder(); },
+                                 [this] { return Session->Page().Folder; },
+                                 [this](const QString& text) { ShowStatus(text); }});
 
     // The result pane shares its place with the live view and the check list, both hidden
     // until asked for.
@@ -150,6 +160,17 @@ void TForm1::CreateControls() {
     bar->addWidget(Label1, 1);
     CreateTools();
     bar->addWidget(Tools);
+    ToolsMenu->addSeparator();
+    ToolsMenu->addAction(MarkupTools->PictureAction);
+    ToolsMenu->addAction(MarkupTools->LinkAction);
+    RecentMenu = ToolsMenu->addMenu(QStringLiteral("Open &Recent"));
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+    ToolsMenu->addAction(MarkupTools->EditSnippetsAction);
+    ToolsMenu->addAction(MarkupTools->CloseTagsAction);
+    MarkupTools->SnippetFileName =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("snippets.txt"));
 
     HintLine = new HintLabel(QStringLiteral("Encoding hint"), central);
     HintLine->setObjectName(QStringLiteral("EncodingHint"));
@@ -178,6 +199,32 @@ void TForm1::CreateControls() {
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &TForm1::HelpRequested);
+}
+
+void TForm1::FillRecentMenu() {
+    RecentMenu->clear();
+    if (Session->RecentFiles.isEmpty())
+        RecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    for (qsizetype i = 0; i < Session->RecentFiles.size(); ++i) {
+        const QString name = Session->RecentFiles.at(i);
+        // The first nine get access digits; "&" in a name is shown as it is.
+        QString text = QDir::toNativeSeparators(name).replace(QLatin1Char('&'), "&&");
+        if (i < 9)
+            text = QStringLiteral("&%1 %2").arg(i + 1).arg(text);
+        connect(RecentMenu->addAction(text), &QAction::triggered, this,
+                [this, name] { Session->OpenRecent(name); });
+    }
+}
+
+void TForm1::ShowStatus(const QString& text) {
+    // Shown only while there is something to say: the layout has no status line of its own.
+    if (!FStatusMade) {
+        FStatusMade = true;
+        connect(statusBar(), &QStatusBar::messageChanged, this,
+                [this](const QString& now) { statusBar()->setVisible(!now.isEmpty()); });
+    }
+    statusBar()->showMessage(text, 10000);
+    statusBar()->show();
 }
 
 void TForm1::CreateTools() {

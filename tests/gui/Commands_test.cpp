@@ -150,12 +150,16 @@ TEST_F(Commands, MarkupCommandReplacesTheSelectionInOneStep) {
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(output->SelStart(), c.caret);
         EXPECT_EQ(output->SelLength(), 0);
-        EXPECT_FALSE(output->CanUndo());
         EXPECT_TRUE(output->Modified());
+        // One step back gives the text as it was, typing included.
+        output->undo();
+        EXPECT_EQ(Text(), c.text);
+        output->undo();
+        EXPECT_EQ(Text(), "");
     }
 }
 
-TEST_F(Commands, UndoIsOneLevelAndThenHidden) {
+TEST_F(Commands, UndoGoesBackOneStepAtATimeAndRedoForward) {
     SetText("abc");
     output->SetSelStart(3);
     Type("d");
@@ -163,11 +167,34 @@ TEST_F(Commands, UndoIsOneLevelAndThenHidden) {
     menu->pUndoClick();
     EXPECT_EQ(Text(), "abc");
     EXPECT_TRUE(output->Modified());
-    EXPECT_FALSE(ShownCaptions().contains("Undo"));
+    EXPECT_FALSE(ShownCaptions().contains("Undo")); // back at the start of the history
 
     Type("e");
     menu->pHRClick();
-    EXPECT_FALSE(ShownCaptions().contains("Undo"));
+    Select(0, 1);
+    menu->BoldClick();
+    EXPECT_EQ(Text(), "<b>a</b>bce<hr>");
+    Type("f"); // typing right after the command is a step of its own
+    EXPECT_TRUE(ShownCaptions().contains("Undo"));
+    menu->pUndoClick();
+    EXPECT_EQ(Text(), "<b>a</b>bce<hr>");
+    menu->pUndoClick();
+    EXPECT_EQ(Text(), "abce<hr>");
+    menu->pUndoClick();
+    EXPECT_EQ(Text(), "abce");
+    EXPECT_TRUE(ShownCaptions().contains("Undo"));
+
+    // Ctrl+Shift+Z and Ctrl+Y walk forward again, Ctrl+Z back.
+    const auto key = [this](int k, Qt::KeyboardModifiers held) {
+        QKeyEvent press(QEvent::KeyPress, k, held);
+        QApplication::sendEvent(output, &press);
+    };
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "abce<hr>");
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "<b>a</b>bce<hr>");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "abce<hr>");
 }
 
 TEST_F(Commands, CutAndPasteAreUndoable) {
@@ -270,8 +297,9 @@ TEST_F(Commands, FindNextReplaceAndReplaceAllThroughTheDialog) {
     EXPECT_EQ(Text(), "one\ntwo one\nOne 1 1");
     EXPECT_EQ(output->SelStart(), 21);
     EXPECT_EQ(output->SelLength(), 0);
-    EXPECT_FALSE(output->CanUndo());
     EXPECT_TRUE(output->Modified());
+    output->undo(); // all of them in one step
+    EXPECT_EQ(Text(), "one\ntwo one\nOne one one");
 }
 
 TEST_F(Commands, SearchSeesNonBreakingSpacesAsTheyAre) {

@@ -1,5 +1,5 @@
-// Converting a text too large for one go: the pane is filled slice by slice, and the page and
-// every state after the click must be those of a small conversion.
+// Converting a text too large for one go: the page and every state after the click must be
+// those of a small conversion, the page it replaced one step back.
 #include "MainWindowFixture.h"
 
 #include "app/convert/MakePage.h"
@@ -31,14 +31,17 @@ TEST_F(MainWindowTest, LargeTextGivesTheSamePageAndStates) {
         EXPECT_TRUE(form->input->toPlainText().startsWith("Visit www.ozmertavik.example for "
                                                           "Web Tools\nCaf\u00e9"));
         EXPECT_TRUE(form->output->document()->isModified());
-        EXPECT_FALSE(form->output->document()->isUndoAvailable());
+        EXPECT_TRUE(form->output->document()->isUndoAvailable()); // the page it replaced
         EXPECT_TRUE(form->bCopy->isEnabled() && form->SaveB->isEnabled() &&
                     form->Preview->isEnabled());
     }
-    // Typing into the new page can be undone, as after a small conversion.
+    // Typing into the new page, then each conversion, can be undone back to the first page.
     form->output->moveCursor(QTextCursor::End);
     form->output->insertPlainText("!");
-    EXPECT_TRUE(form->output->document()->isUndoAvailable());
+    for (int step = 0; step < 3; ++step)
+        form->output->undo();
+    EXPECT_EQ(form->output->toPlainText(), "old page");
+    EXPECT_FALSE(form->output->document()->isUndoAvailable());
 }
 
 } // namespace

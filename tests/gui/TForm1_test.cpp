@@ -344,6 +344,49 @@ TEST_F(MainWindowTest, ConvertFillsTheResultPane) {
     EXPECT_FALSE(empty->SaveB->isEnabled());
 }
 
+TEST_F(MainWindowTest, EveryReplacedPageIsAStepOfTheResultPanesHistory) {
+    auto form = MakeWindow();
+    QPlainTextEdit* out = form->output;
+    form->input->setPlainText("Title\nbody");
+    form->Button1Click();
+    const QString converted = out->toPlainText();
+    out->moveCursor(QTextCursor::End);
+    out->insertPlainText("<p>finished by hand");
+    const QString finished = out->toPlainText();
+
+    // Saving keeps the history; converting again replaces the page as one step.
+    Desk->SaveAnswers.push_back(Path("page.htm"));
+    form->SaveBClick();
+    EXPECT_FALSE(out->document()->isModified());
+    form->Button1Click();
+    EXPECT_EQ(out->toPlainText(), converted);
+    EXPECT_TRUE(out->document()->isModified());
+    out->undo();
+    EXPECT_EQ(out->toPlainText(), finished);
+    EXPECT_FALSE(out->document()->isModified()); // back at the saved page
+    out->redo();
+    EXPECT_EQ(out->toPlainText(), converted);
+
+    // A dropped page, the same.
+    WriteBytes("other.htm", "<html>other</html>");
+    form->WMDropFiles(Path("other.htm"));
+    EXPECT_EQ(out->toPlainText(), "<html>other</html>");
+    out->undo();
+    EXPECT_EQ(out->toPlainText(), converted);
+    out->undo();
+    EXPECT_EQ(out->toPlainText(), finished);
+
+    // Reading the source again in another code page can be taken back in its pane too.
+    WriteBytes("text.txt", "\xa5");
+    form->WMDropFiles(Path("text.txt"));
+    const QString read1252 = form->input->toPlainText();
+    Desk->EncodingAnswers = {"windows-1250"};
+    form->ReopenWithEncoding();
+    EXPECT_NE(form->input->toPlainText(), read1252);
+    form->input->undo();
+    EXPECT_EQ(form->input->toPlainText(), read1252);
+}
+
 TEST_F(MainWindowTest, PromotionalLineChangesTheSourcePane) {
     auto form = MakeWindow();
     form->input->setPlainText("\nsecond");

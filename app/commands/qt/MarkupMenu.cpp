@@ -4,6 +4,7 @@
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/FindReplace.h"
 #include "app/commands/MarkupSnippets.h"
+#include "app/commands/qt/PaneEdit.h"
 #include "app/commands/qt/PrintResult.h"
 #include "app/commands/qt/ReplaceDialog.h"
 #include "app/panes/qt/PaneText.h"
@@ -71,7 +72,7 @@ void MarkupMenu::PopupMenu1Popup() {
 }
 
 void MarkupMenu::ReplaceSelection(PopupItemId item) {
-    FOutput->ReplaceSel(FromU16(MarkupText(item, U16(FOutput->SelText()))));
+    ReplaceSelectionAsStep(*FOutput, FromU16(MarkupText(item, U16(FOutput->SelText()))));
 }
 
 void MarkupMenu::h5Click() {
@@ -128,8 +129,8 @@ void MarkupMenu::pBNClick() {
 
 void MarkupMenu::pUndoClick() {
     const bool undoes = FOutput->CanUndo();
+    // One step back; the steps before it stay, for the item and Ctrl+Z alike.
     FOutput->Undo();
-    FOutput->EmptyUndoBuffer();
     // Undoing is a change too; the document would call itself unmodified when the undo lands
     // on its last saved state.
     if (undoes)

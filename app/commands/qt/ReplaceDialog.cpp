@@ -3,6 +3,7 @@
 
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/commands/FindReplace.h"
+#include "app/commands/qt/PaneEdit.h"
 #include "app/panes/qt/BusyCursor.h"
 #include "app/panes/qt/PaneText.h"
 
@@ -184,7 +185,7 @@ void ReplaceDialog::Repl1Replace(bool replaceAll) {
         }
         if (*target != sel)
             Select(*FOutput, *target);
-        FOutput->ReplaceSel(replace);
+        ReplaceSelectionAsStep(*FOutput, replace);
         return;
     }
     // Every occurrence in one edit: the same text, caret and undo state as replacing them one
@@ -195,7 +196,7 @@ void ReplaceDialog::Repl1Replace(bool replaceAll) {
     if (all.Count == 0)
         return;
     Select(*FOutput, {all.SpanStart, all.SpanEnd - all.SpanStart});
-    FOutput->ReplaceSel(FromU16(all.SpanText));
+    ReplaceSelectionAsStep(*FOutput, FromU16(all.SpanText));
 }
 
 } // namespace scrivlet

@@ -11,13 +11,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace scrivlet {
 
@@ -195,6 +202,70 @@ QString Desktop::ChooseEncoding(QWidget* parent, const QString& current) {
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue().section(QChar(0x2013), 0, 0).trimmed();
+}
+
+QString Desktop::ChoosePicture(QWidget* parent, const QString& folder,
+                               const std::function<QString(const QString&)>& describe) {
+    QFileDialog dialog(parent, QStringLiteral("Picture"), NearestExistingFolder(folder));
+    // Qt's own dialog, whose labels can show the picture's size.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    dialog.setNameFilters({QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))),
+                           QStringLiteral("All files (*)")});
+    const QString nameLabel = dialog.labelText(QFileDialog::FileName);
+    const auto show = [&](const QString& path) {
+        const QString about = QFileInfo(path).isFile() ? describe(path) : QString();
+        dialog.setLabelText(QFileDialog::FileName,
+                            about.isEmpty() ? nameLabel
+                                            : QStringLiteral("%1 (%2)").arg(nameLabel, about));
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, show);
+    // A name typed in shows its size too, not only one clicked in the list.
+    if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
+            show(QDir(dialog.directory()).filePath(text));
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString Desktop::ChooseLinkAddress(QWidget* parent, const QString& preset, const QString& folder,
+                                   const std::function<QString(const QString&)>& addressOf) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Link"));
+    MakeDialogWindow(dialog);
+    auto* address = new QLineEdit(preset, &dialog);
+    address->setObjectName(QStringLiteral("LinkAddress"));
+    address->setMinimumWidth(address->fontMetrics().averageCharWidth() * 50);
+    address->selectAll();
+    auto* label = new QLabel(QStringLiteral("&Address:"), &dialog);
+    label->setBuddy(address);
+    auto* file = new QPushButton(QStringLiteral("&File\u2026"), &dialog);
+    file->setAutoDefault(false);
+    QObject::connect(file, &QPushButton::clicked, &dialog, [&] {
+        const QString chosen = QFileDialog::getOpenFileName(&dialog, QStringLiteral("Link to File"),
+                                                            NearestExistingFolder(folder));
+        if (!chosen.isEmpty())
+            address->setText(addressOf(chosen));
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(address, 1);
+    row->addWidget(file);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addLayout(row);
+    column->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return address->text().trimmed();
 }
 
 } // namespace scrivlet

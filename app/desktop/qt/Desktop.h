@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 namespace scrivlet {
@@ -38,6 +40,15 @@ public:
     // What the desktop lacks to open files and addresses at all, for the user to install; empty
     // when nothing is missing.
     virtual QString MissingOpener() const;
+
+    // A picture file chosen in Folder, or an empty string when cancelled. Describe gives what
+    // is shown of the file under the pointer (its pixel size).
+    virtual QString ChoosePicture(QWidget* parent, const QString& folder,
+                                  const std::function<QString(const QString&)>& describe);
+    // An address typed or chosen, starting as Preset; its "File..." button picks a file in
+    // Folder and takes AddressOf that file. Empty when cancelled.
+    virtual QString ChooseLinkAddress(QWidget* parent, const QString& preset, const QString& folder,
+                                      const std::function<QString(const QString&)>& addressOf);
 };
 
 } // namespace scrivlet

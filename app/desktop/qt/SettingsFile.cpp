@@ -105,11 +105,13 @@ bool SettingsFile::Write(const WindowSettings& settings, const QVariantMap& othe
         // Off is the default: a file that never had the option gets no section for it.
         if (settings.AsciiSafePages)
             s.setValue(QStringLiteral("page/asciisafe"), 1);
-        // The live view keeps its own keys, which a run that never showed it leaves as they were.
+        // The live view and Open Recent keep their own keys, which a run that never touched them
+        // leaves as they were.
         if (QFileInfo(FPath).size() <= MaxSettingsSize) {
             const QSettings old(FPath, QSettings::IniFormat);
             for (const QString& key : old.allKeys())
-                if (key.startsWith(QStringLiteral("liveview/")))
+                if (key.startsWith(QStringLiteral("liveview/")) ||
+                    key.startsWith(QStringLiteral("recent/")))
                     s.setValue(key, old.value(key));
         }
         for (auto key = otherKeys.cbegin(); key != otherKeys.cend(); ++key)

@@ -2,6 +2,7 @@
 // back; the page's record changes only in SetCurrentPage.
 #include "app/page/qt/PageSession.h"
 
+#include "app/commands/qt/PaneEdit.h"
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/MakePage.h"
 #include "app/desktop/qt/AppTitle.h"
@@ -11,6 +12,7 @@
 #include "app/desktop/qt/PageHandler.h"
 #include "app/files/NamedEncoding.h"
 #include "app/liveview/qt/PreviewCopy.h"
+#include "app/page/RecentFiles.h"
 #include "app/panes/qt/BusyCursor.h"
 #include "app/panes/qt/DocumentFile.h"
 #include "app/panes/qt/PaneCodec.h"
@@ -31,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace scrivlet {
 
@@ -169,6 +172,7 @@ bool PageSession::Arrive(const QString& fileName, Arrival how, bool pageRestored
             *refused = true;
         return false;
     }
+    Remember(fileName);
     if (plan.OpenFolder)
         OpenFolder = FolderOf(fileName);
     if (plan.Convert) {
@@ -243,6 +247,13 @@ bool PageSession::LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
 bool PageSession::SetPaneWithProgress(QPlainTextEdit* pane, const QString& text,
                                       const QString& label) {
     const BusyCursor busy(text.size());
+    // A pane with a text or a history keeps it: the new text is one more step of it, and one
+    // click can never throw away a hand-finished page.
+    const QTextDocument* doc = pane->document();
+    if (!doc->isEmpty() || doc->isUndoAvailable() || doc->isRedoAvailable()) {
+        ReplaceTextAsStep(*pane, text);
+        return true;
+    }
     QProgressDialog progress(label, QStringLiteral("Cancel"), 0, 1000, FWindow);
     SetUpProgress(progress);
     return SetPaneText(*pane, text, [&](int permille) {
@@ -329,6 +340,7 @@ QString PageSession::SaveThroughDialog() {
     QString name = FDesktop->ChooseSaveFile(FWindow, FPage.Folder, FPage.FileName);
     if (name.isEmpty() || !WriteResultFile(name))
         return {};
+    Remember(name);
     SetCurrentPage(FPage, Flag::Saved);
     return name;
 }
@@ -400,6 +412,29 @@ bool PageSession::WriteResultFile(const QString& fileName) {
     // Straight from the document, in one pass: a large page is never copied whole.
     return Written(*FDesktop, FWindow, fileName,
                    WriteDocumentFile(fileName, *FResult->document(), FPage.Encoding));
+}
+
+void PageSession::Remember(const QString& fileName) {
+    std::vector<std::string> list;
+    for (const QString& name : std::as_const(RecentFiles))
+        list.push_back(name.toStdString());
+    RecentFiles.clear();
+    for (const std::string& name :
+         WithRecentFile(list, QFileInfo(fileName).absoluteFilePath().toStdString()))
+        RecentFiles << QString::fromStdString(name);
+    emit RecentChanged();
+}
+
+void PageSession::OpenRecent(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        RecentFiles.removeAll(fileName);
+        emit RecentChanged();
+        FDesktop->Warn(FWindow, QStringLiteral("%1 is no longer there; it is taken off the "
+                                               "recent files.")
+                                    .arg(Native(fileName)));
+        return;
+    }
+    Arrive(fileName, Arrival::HandedOver);
 }
 
 } // namespace scrivlet

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,12 +80,20 @@ public:
     // message shown) when it cannot be written; an existing file then keeps its content.
     bool WriteResultFile(const QString& fileName);
 
+    // The texts and pages last opened or saved, newest first (Open Recent).
+    QStringList RecentFiles;
+    // Loads a file of the list as the desktop entry hands one over, by its kind; a file that
+    // is gone is taken off the list, and the user told.
+    void OpenRecent(const QString& fileName);
+
 signals:
     // The result pane holds a page: copying, saving and previewing it apply.
     void PageShown();
     // A file came into the source pane; HintReason, when not empty, says why it may be in the
     // code page HintedEncoding rather than Windows-1252.
     void SourceLoaded(const QString& hintReason, const QString& hintedEncoding);
+    // RecentFiles has changed.
+    void RecentChanged();
 
 private:
     // True when the file became the page (at start-up) or came in (otherwise). Refused, when
@@ -96,14 +105,16 @@ private:
     // in instead of the load rule.
     bool LoadFileInto(const QString& fileName, QPlainTextEdit* pane,
                       const QString& encodingName = {});
-    // Replaces a pane's text; a large text shows progress and can be called off, leaving the
-    // pane as it was (false).
+    // Replaces a pane's text as a step of its history; into an empty pane with no history, a
+    // large text shows progress and can be called off, leaving the pane as it was (false).
     bool SetPaneWithProgress(QPlainTextEdit* pane, const QString& text, const QString& label);
     // The Save dialog and the write: the chosen name, or empty when called off or not written
     // (the page is then as unsaved as before, and its copy stays).
     QString SaveThroughDialog();
     // Offers back the page of a window that did not end normally; true when it was taken.
     bool OfferRecoveredPage(const RecoveryRecord& left);
+    // Puts the file first in RecentFiles.
+    void Remember(const QString& fileName);
 
     QWidget* FWindow;
     QPlainTextEdit* FSource;

@@ -15,7 +15,7 @@ namespace scrivlet::testing {
 
 class ScriptedDesktop : public Desktop {
 public:
-    std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers;
+    std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers, PictureAnswers, LinkAnswers;
     std::deque<bool> AskAnswers;
     bool OpenUrlResult = true;
     QString Missing;     // what MissingOpener() answers
@@ -25,6 +25,8 @@ public:
     QList<bool> AskedOverShownWindow; // for each question: the window was on screen behind it
     QList<QUrl> Opened;
     QString LastSaveFolder, LastSaveName, LastOpenFolder, LastEncoding;
+    QString LastPictureFolder, LastLinkPreset, LastLinkFolder;
+    QStringList PictureDescriptions; // what the picture dialog showed of its answer
 
     QString ChooseOpenFile(QWidget*, const QString& folder) override {
         LastOpenFolder = folder;
@@ -38,6 +40,22 @@ public:
     QString ChooseEncoding(QWidget*, const QString& current) override {
         LastEncoding = current;
         return Take(EncodingAnswers);
+    }
+    QString ChoosePicture(QWidget*, const QString& folder,
+                          const std::function<QString(const QString&)>& describe) override {
+        LastPictureFolder = folder;
+        const QString chosen = Take(PictureAnswers);
+        if (!chosen.isEmpty())
+            PictureDescriptions << describe(chosen);
+        return chosen;
+    }
+    // An answer "file:NAME" stands for the File... button choosing NAME.
+    QString ChooseLinkAddress(QWidget*, const QString& preset, const QString& folder,
+                              const std::function<QString(const QString&)>& addressOf) override {
+        LastLinkPreset = preset;
+        LastLinkFolder = folder;
+        const QString answer = Take(LinkAnswers);
+        return answer.startsWith(QLatin1String("file:")) ? addressOf(answer.mid(5)) : answer;
     }
     bool Ask(QWidget* parent, const QString& text) override {
         Asked << text;
