@@ -3,6 +3,7 @@
 // Values are echoed in messages escaped, as file names are.
 #include "cli/Options.h"
 
+#include "app/convert/Html5Page.h"
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
 #include "cli/Messages.h"
@@ -42,6 +43,11 @@ const char* const Usage =
     "                   cp1251, iso-8859-2, koi8-r, ...) instead of by the rule below\n"
     "  --ascii-safe     write every character beyond ASCII as &#N;, so the page is pure\n"
     "                   ASCII and shows the same under any charset\n"
+    "  --template html5 write today's page form: doctype, UTF-8, a viewport for phones, a\n"
+    "                   small stylesheet with light and dark colours, <h1> and <p>\n"
+    "                   (default: the classic page)\n"
+    "  --lang TAG       the page's language with --template html5, such as de or pt-BR\n"
+    "                   (default: en)\n"
     "  --check          write nothing; print FILE:LINE: message for what in each page\n"
     "                   will not come out as meant (an \"&\" or \"<\" left open, tags never\n"
     "                   closed, links to missing files); exit status 1 when there is any.\n"
@@ -58,7 +64,7 @@ const char* const Usage =
     "  Input holding NUL bytes is not text and is refused.\n"
     "  A pipe, socket or device is read to its end, up to 1 GiB.\n"
     "  A file that another program changes while it is read is refused.\n"
-    "Output (the page is Windows-1252):\n"
+    "Output (the page is Windows-1252; UTF-8 with --template html5):\n"
     "  An existing OUT is replaced only once the page is whole: after a failure or a\n"
     "  signal such as Ctrl+C, SIGTERM or SIGHUP, OUT stays as it was and no temporary\n"
     "  file is left.\n"
@@ -161,6 +167,24 @@ const OptionRow Table[] = {
          error = "unknown encoding " + Shown(o.Page.Encoding) + " (iconv --list names them)";
          return false;
      }},
+    {"", "--template", true,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (v != "html5") {
+             error = "--template takes html5, not " + Shown(v);
+             return false;
+         }
+         o.Page.Html5 = true;
+         return true;
+     }},
+    {"", "--lang", true,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (!IsLanguageTag(v)) {
+             error = "--lang needs a language tag such as en or pt-BR, not " + Shown(v);
+             return false;
+         }
+         o.Page.Lang = v;
+         return SetTrue(&Options::HaveLang, o);
+     }},
 };
 
 const OptionRow* Find(std::string_view name) {
@@ -222,6 +246,8 @@ bool Check(const Options& o, std::string& error) {
         error = "--watch cannot watch standard input";
     else if (o.Watch && !o.HaveOutput && !o.HaveOutDir)
         error = "--watch needs -o or --out-dir";
+    else if (o.HaveLang && !o.Page.Html5)
+        error = "--lang needs --template html5";
     else
         return true;
     return false;

@@ -22,7 +22,8 @@ struct Options {
     // 0: the number of cores for a tree or many files, else 1.
     unsigned Jobs = 0;
     bool Verbose = false;
-    PageOptions Page; // --encoding, --ascii-safe
+    PageOptions Page; // --encoding, --ascii-safe, --template, --lang
+    bool HaveLang = false;
     bool Help = false, Version = false;
 };
 

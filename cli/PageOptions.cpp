@@ -1,7 +1,8 @@
-// What --encoding and --ascii-safe do to one input.
+// What --encoding, --ascii-safe and --template do to one input.
 #include "cli/PageOptions.h"
 
 #include "app/convert/AsciiSafeSink.h"
+#include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
 
 namespace scrivlet {
@@ -12,12 +13,23 @@ std::string EncodingHintLine(const EncodingHint& hint) {
     return "read as Windows-1252, but " + hint.Reason + "; try --encoding " + hint.Encoding;
 }
 
+namespace {
+
+bool WriteForm(const PageOptions& options, std::string_view text, TextEncoding encoding,
+               ByteSink& sink) {
+    if (options.Html5)
+        return WriteHtml5PageFromFile(text, encoding, options.Lang, sink);
+    return WriteWebPageFromFile(text, encoding, sink);
+}
+
+} // namespace
+
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
                ByteSink& sink) {
     if (!options.AsciiSafe)
-        return WriteWebPageFromFile(text, encoding, sink);
+        return WriteForm(options, text, encoding, sink);
     AsciiSafeSink ascii(sink);
-    return WriteWebPageFromFile(text, encoding, ascii);
+    return WriteForm(options, text, encoding, ascii);
 }
 
 } // namespace scrivlet

@@ -1,5 +1,5 @@
 // The tool's options that change how an input is read or how its page is written:
-// --encoding NAME and --ascii-safe.
+// --encoding NAME, --ascii-safe, --template and --lang.
 #pragma once
 
 #include "app/convert/ByteSink.h"
@@ -14,6 +14,8 @@ namespace scrivlet {
 struct PageOptions {
     bool AsciiSafe = false;
     std::string Encoding; // empty: the load rule decides
+    bool Html5 = false;   // --template html5: today's page form, UTF-8
+    std::string Lang = "en";
 };
 
 // What to tell on standard error about text the load rule read as Windows-1252: the encoding
