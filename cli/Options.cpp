@@ -18,6 +18,7 @@ const char* const Usage =
     "Usage: scrivlet-convert [OPTION]... [FILE | -] [-o OUT]\n"
     "       scrivlet-convert [OPTION]... --out-dir DIR FILE...\n"
     "       scrivlet-convert [OPTION]... -r --out-dir DIR SRC...\n"
+    "       scrivlet-convert [OPTION]... --site --out-dir DIR SRC...\n"
     "       scrivlet-convert --check [OPTION]... FILE...\n"
     "\n"
     "Converts plain text into a complete HTML page.\n"
@@ -28,6 +29,13 @@ const char* const Usage =
     "  -r, --recursive  convert every text file under each folder SRC into the same\n"
     "                   sub-folders of DIR; other files are passed over, symbolic links to\n"
     "                   folders are not followed\n"
+    "  --site           as -r, and tie each folder's pages together: in natural name\n"
+    "                   order (a2 before a10), each page gets Back, Index and Next links\n"
+    "                   before </BODY> between the lines <!-- site navigation --> and\n"
+    "                   <!-- end of site navigation -->, and each folder an index page\n"
+    "                   (index.htm) listing its pages by their first lines. A page newer\n"
+    "                   than its text is kept: only its navigation block is rewritten.\n"
+    "                   A file is written only when it changes\n"
     "  --ext-in LIST    extensions of the text files a folder holds, such as txt,md\n"
     "                   (default: txt,asc,ini,log, letters of any case)\n"
     "  --ext htm|html   extension of the pages (default: htm)\n"
@@ -136,6 +144,11 @@ const OptionRow Table[] = {
      }},
     {"-r", "--recursive", false,
      [](Options& o, auto, auto&) { return SetTrue(&Options::Recursive, o); }},
+    {"", "--site", false,
+     [](Options& o, auto, auto&) {
+         o.Recursive = true;
+         return SetTrue(&Options::Site, o);
+     }},
     {"", "--ext-in", true, ReadTextExtensions},
     {"", "--ext", true,
      [](Options& o, std::string_view v, std::string& error) {
@@ -203,6 +216,7 @@ bool CheckCombination(const Options& o, std::string& error) {
                           : o.Update     ? "-u"
                           : o.Watch      ? "-w"
                           : o.Jobs != 0  ? "-j"
+                          : o.Site       ? "--site"
                                          : nullptr;
     if (writing)
         error = std::string("--check writes no page and takes no ") + writing;
@@ -236,6 +250,10 @@ bool Check(const Options& o, std::string& error) {
         error = "-o and --out-dir cannot be used together";
     else if (o.NoClobber && o.Update)
         error = "-n and -u cannot be used together";
+    else if (o.Site && !o.HaveOutDir)
+        error = "--site needs --out-dir";
+    else if (o.Site && o.Watch)
+        error = "--site cannot be watched yet; run it again after a change";
     else if (o.Recursive && !o.HaveOutDir)
         error = "-r needs --out-dir";
     else if (o.HaveOutDir && o.Inputs.empty())

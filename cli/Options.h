@@ -13,6 +13,7 @@ struct Options {
     std::string Output, OutDir;
     bool HaveOutput = false, HaveOutDir = false;
     bool Recursive = false;
+    bool Site = false; // --site: implies Recursive
     // Empty: the extensions of text files the window takes (.txt, .asc, .ini, .log).
     std::vector<std::string> TextExtensions;
     std::string PageExtension = "htm";

@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "cli/PagePlan.h"
 #include "cli/Signals.h"
+#include "cli/Site.h"
 #include "cli/Watch.h"
 
 #include <cstdio>
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
         Say(itself + " (see scrivlet-convert --help)");
         return 2;
     }
-    Tally tally = RunJobs(plan.Jobs(), options, threads);
+    Tally tally =
+        options.Site ? RunSite(plan, options, threads) : RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
     if (options.Watch && !StopRequested())

@@ -19,6 +19,7 @@ constexpr std::string_view StyleSheet =
     "body { max-width: 38em; margin: 0 auto; padding: 1em; line-height: 1.5;\r\n"
     "       font-family: system-ui, sans-serif; color: #222; background: #fff; }\r\n"
     "h1 { text-align: center; font-size: 1.5em; }\r\n"
+    "nav { text-align: center; font-weight: bold; margin: 2em 0 1em; }\r\n"
     "@media (prefers-color-scheme: dark) {\r\n"
     "  body { color: #ddd; background: #1b1b1b; }\r\n"
     "  a { color: #8ab4f8; }\r\n"
@@ -29,8 +30,9 @@ void WriteText(ByteSink& sink, std::string_view s) {
     sink.Write(s.data(), s.size());
 }
 
-// The raw first line as text in the head: references the pane already holds stay.
-std::string TitleText(std::string_view line) {
+} // namespace
+
+std::string PlainText(std::string_view line) {
     std::string s;
     s.reserve(line.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -46,6 +48,8 @@ std::string TitleText(std::string_view line) {
     }
     return s;
 }
+
+namespace {
 
 // Takes the translated body line by line: the first into the headline (or the title when it is
 // empty), every other one that holds text into a paragraph.
@@ -104,6 +108,19 @@ bool IsLanguageTag(std::string_view lang) {
     return true;
 }
 
+std::string Html5Head(std::string_view titleLine, std::string_view lang) {
+    std::string s = "<!DOCTYPE html>\r\n<html lang=\"";
+    s += lang;
+    s += "\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+         "<title>";
+    s += PlainText(titleLine);
+    s += "</title>\r\n";
+    s += StyleSheet;
+    s += "</head>\r\n<body>\r\n";
+    return s;
+}
+
 bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::string_view lang,
                             ByteSink& sink) {
     if (PaneTextIsEmpty(bytes, encoding))
@@ -111,22 +128,14 @@ bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::
     std::string firstLine = FirstPaneLine(bytes, encoding);
     if (firstLine.empty())
         firstLine = PromotionalLine();
-    const std::string title = TitleText(firstLine);
+    const std::string title = PlainText(firstLine);
 
     Utf8Sink out(sink);
-    WriteText(out, "<!DOCTYPE html>\r\n<html lang=\"");
-    WriteText(out, lang);
-    WriteText(out, "\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
-                   "<title>");
-    WriteText(out, title);
-    WriteText(out, "</title>\r\n");
-    WriteText(out, StyleSheet);
-    WriteText(out, "</head>\r\n<body>\r\n");
+    WriteText(out, Html5Head(firstLine, lang));
     ParagraphSink body(out, title);
     TranslateFileBytesTo(bytes, encoding, body);
     body.Finish();
-    WriteText(out, "</body>\r\n</html>\r\n");
+    WriteText(out, Html5Tail);
     return true;
 }
 

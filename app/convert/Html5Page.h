@@ -5,12 +5,24 @@
 #include "app/convert/ByteSink.h"
 #include "app/files/TextEncoding.h"
 
+#include <string>
 #include <string_view>
 
 namespace scrivlet {
 
 // True when Lang can stand in lang="...": letters, digits and hyphens, such as en or pt-BR.
 bool IsLanguageTag(std::string_view lang);
+
+// Pane bytes as text in HTML: "<", ">" and a lone "&" as references; the "&#N;" the pane
+// holds for characters beyond the code page stay.
+std::string PlainText(std::string_view line);
+
+// Everything up to and including "<body>" and its line break, for a page titled by TitleLine
+// (pane bytes: Windows-1252 with "&#N;" beyond it); in the code page, for a Utf8Sink to write.
+std::string Html5Head(std::string_view titleLine, std::string_view lang);
+
+// What closes the page after its body.
+inline constexpr std::string_view Html5Tail = "</body>\r\n</html>\r\n";
 
 // The page for the pane text a file's bytes stand for, UTF-8 from start to end; false, with
 // nothing written, when that text is empty. Lang must pass IsLanguageTag.

@@ -65,6 +65,7 @@ TEST(ParseOptions, AcceptedForms) {
         {{"--template", "html5", "--lang=pt-BR", "a.txt"},
          [](auto& o) { return o.Page.Html5 && o.Page.Lang == "pt-BR"; }},
         {{"--check", "--template=html5", "a.txt"}, [](auto& o) { return o.Page.Html5; }},
+        {{"--site", "--out-dir", "o", "src"}, [](auto& o) { return o.Site && o.Recursive; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.front() + " " + c.words.back());
@@ -105,6 +106,9 @@ TEST(ParseOptions, UsageErrors) {
         {{"--check", "-w", "a"}, "--check writes no page and takes no -w"},
         {{"--check", "-j2", "a"}, "--check writes no page and takes no -j"},
         {{"--template", "xhtml", "a"}, "--template takes html5, not xhtml"},
+        {{"--site", "src"}, "--site needs --out-dir"},
+        {{"--site", "-w", "--out-dir", "o", "src"}, "--site cannot be watched yet"},
+        {{"--check", "--site", "a"}, "--check writes no page and takes no --site"},
         {{"--template", "html5", "--lang", "en US", "a"}, "--lang needs a language tag"},
         {{"--lang", "de", "a"}, "--lang needs --template html5"},
         // Values are shown escaped, never sent to the terminal as they are.

@@ -1,0 +1,319 @@
+// Two passes: the first reads every text (its title, and its page when it is to be made), the
+// second, once the order of each folder is known, places the navigation blocks and writes.
+#include "cli/Site.h"
+
+#include "app/convert/Html5Page.h"
+#include "app/convert/MakePage.h"
+#include "app/convert/TranslateFile.h"
+#include "app/convert/Utf8Sink.h"
+#include "cli/AtomicWrite.h"
+#include "cli/InputText.h"
+#include "cli/Messages.h"
+#include "cli/NaturalOrder.h"
+#include "cli/OutputTarget.h"
+#include "cli/SiteNavigation.h"
+#include "cli/WorkRanges.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scrivlet {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class PageState { Failed, Made, HandFinished, Kept };
+
+struct SitePage {
+    const PageJob* Job = nullptr;
+    PageState State = PageState::Failed;
+    std::string Title; // pane bytes
+    std::string Made;  // the page converted alone, when State is Made
+};
+
+bool Older(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Reads the text; converts it unless its page is the user's (newer) or is to be kept (-n).
+void ReadText(SitePage& p, const Options& options) {
+    std::string error;
+    InputText source;
+    source.How = options.Page;
+    const PageJob& job = *p.Job;
+    if (!OpenInputText(job.Input, job.Named ? InputKind::Any : InputKind::RegularOnly, source,
+                       error)) {
+        Say(error);
+        return;
+    }
+    p.Title = FirstPaneLine(source.Text(), source.Read.Encoding);
+    if (p.Title.empty())
+        p.Title = PromotionalLine();
+    struct stat pageState {
+    }, textState{};
+    if (::stat(job.Page.c_str(), &pageState) == 0) {
+        if (options.NoClobber) {
+            p.State = PageState::Kept;
+            return;
+        }
+        if (::stat(job.Input.c_str(), &textState) == 0 &&
+            !Older(pageState.st_mtim, textState.st_mtim)) {
+            p.State = PageState::HandFinished;
+            return;
+        }
+    }
+    StringSink sink(p.Made);
+    WritePage(options.Page, source.Text(), source.Read.Encoding, sink);
+    if (!Unchanged(source, error)) {
+        Say(error);
+        return;
+    }
+    p.State = PageState::Made;
+}
+
+// False, with the message, when the page could not be read.
+bool ReadPage(const std::string& path, std::string& page, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Shown(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        page.append(buffer, static_cast<std::size_t>(got));
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        error = Shown(path) + ": " + std::strerror(readError);
+        return false;
+    }
+    return true;
+}
+
+// Replaces Path at once; false with the message.
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error) {
+    OutputTarget target;
+    std::string why;
+    if (!FindOutputTarget(path, target, why)) {
+        error = Shown(path) + ": " + why;
+        return false;
+    }
+    if (target.How != OutputTarget::Way::Replace) {
+        error = Shown(path) + ": not a regular file, left alone";
+        return false;
+    }
+    AtomicFileSink sink(target.Path);
+    if (sink.Opened())
+        sink.Write(bytes.data(), bytes.size());
+    if (sink.Commit(why))
+        return true;
+    error = Shown(path) + ": " + why;
+    return false;
+}
+
+// Writes Page unless the file holds it already; false with the message.
+bool WriteIfChanged(const std::string& path, const std::string& page, bool& written,
+                    std::string& error) {
+    std::string now;
+    std::string ignored;
+    written = false;
+    if (ReadPage(path, now, ignored) && now == page)
+        return true;
+    written = true;
+    return WriteWhole(path, page, error);
+}
+
+// A folder's name as pane bytes: what lies beyond ASCII as "&#N;", from its UTF-8.
+std::string NameAsText(std::string_view name) {
+    std::string s;
+    const auto* b = reinterpret_cast<const unsigned char*>(name.data());
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t cp = b[i];
+        unsigned length = b[i] < 0x80 ? 1 : DecodeUtf8(b + i, name.size() - i, cp);
+        if (length == 0) {
+            cp = 0xFFFD;
+            length = 1;
+        }
+        if (cp < 0x80)
+            s += static_cast<char>(cp);
+        else
+            s += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+        i += length;
+    }
+    return s;
+}
+
+// The line of the index for one page or folder.
+void AddEntry(std::string& list, const std::string& href, std::string_view title) {
+    list += "<li><a href=\"";
+    list += href;
+    list += "\">";
+    list += PlainText(title);
+    list += "</a></li>\r\n";
+}
+
+std::string IndexPage(const std::string& heading, const std::string& list, const Options& o) {
+    std::string page;
+    if (!o.Page.Html5) {
+        // The classic head shows its title as it is.
+        page = HeadBlock(heading) + "\r\n" + Headline(heading) + "\r\n<ul>\r\n" + list +
+               "</ul>\r\n</FONT></BODY></HTML>\r\n";
+        return page;
+    }
+    StringSink sink(page);
+    Utf8Sink out(sink);
+    const std::string text = Html5Head(heading, o.Page.Lang) + "<h1>" + PlainText(heading) +
+                             "</h1>\r\n" + "<ul>\r\n" + list + "</ul>\r\n" + std::string(Html5Tail);
+    out.Write(text.data(), text.size());
+    return page;
+}
+
+} // namespace
+
+std::string IndexName(const Options& options) {
+    return "index." + options.PageExtension;
+}
+
+Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
+    Tally tally;
+    const std::string indexName = IndexName(options);
+    std::vector<SitePage> pages;
+    for (const PageJob& job : plan.Jobs()) {
+        if (!job.Refusal.empty()) {
+            Report(DisplayName(job.Input), job.Refusal);
+            ++tally.Failed;
+        } else if (BaseName(job.Page) == indexName) {
+            Report(job.Input, "its page " + Shown(job.Page) + " would be the folder's index");
+            ++tally.Failed;
+        } else {
+            pages.emplace_back().Job = &job;
+        }
+    }
+    ForEachIndex(pages.size(), threads, [&](std::size_t i) {
+        try {
+            ReadText(pages[i], options);
+        } catch (const std::bad_alloc&) {
+            Report(pages[i].Job->Input, "not enough memory to convert it");
+        }
+    });
+
+    // Each out folder's pages in order, and the folders beneath each one.
+    std::map<std::string, std::vector<const SitePage*>> folders;
+    for (const TreeRoot& root : plan.Roots())
+        folders[root.Out];
+    for (const SitePage& p : pages) {
+        if (p.State == PageState::Failed) {
+            ++tally.Failed;
+            continue;
+        }
+        for (std::string f = FolderOf(p.Job->Page); folders.find(f) == folders.end();
+             f = FolderOf(f)) {
+            folders[f];
+            if (f == options.OutDir || f == "." || f == "/" || f.find('/') == std::string::npos)
+                break;
+        }
+        folders[FolderOf(p.Job->Page)].push_back(&p);
+    }
+    for (auto& [folder, list] : folders)
+        std::sort(list.begin(), list.end(), [](const SitePage* a, const SitePage* b) {
+            return NaturalLess(BaseName(a->Job->Input), BaseName(b->Job->Input));
+        });
+
+    std::vector<std::pair<const SitePage*, NavigationLinks>> work;
+    for (const auto& [folder, list] : folders) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            NavigationLinks links;
+            links.Index = Href(indexName);
+            if (i > 0)
+                links.Back = Href(BaseName(list[i - 1]->Job->Page));
+            if (i + 1 < list.size())
+                links.Next = Href(BaseName(list[i + 1]->Job->Page));
+            work.emplace_back(list[i], std::move(links));
+        }
+    }
+    std::atomic<unsigned> converted{0}, skipped{0}, failed{0};
+    ForEachIndex(work.size(), threads, [&](std::size_t i) {
+        const SitePage& p = *work[i].first;
+        const std::string block = NavigationBlock(work[i].second, options.Page.Html5);
+        const std::string& path = p.Job->Page;
+        std::string error;
+        try {
+            if (p.State == PageState::Kept) {
+                if (options.Verbose)
+                    Report(p.Job->Input, "its page " + Shown(path) + " exists, left alone");
+                ++skipped;
+                return;
+            }
+            if (p.State == PageState::Made) {
+                std::string page = p.Made;
+                PlaceNavigation(page, block);
+                if (WriteWhole(path, page, error)) {
+                    ++converted;
+                    return;
+                }
+            } else {
+                std::string page;
+                if (ReadPage(path, page, error)) {
+                    if (PlaceNavigation(page, block) == Placed::AtEnd)
+                        Report(path, "no </BODY> in the page: its navigation goes at the end");
+                    bool written = false;
+                    if (WriteIfChanged(path, page, written, error)) {
+                        if (options.Verbose)
+                            Report(p.Job->Input,
+                                   "its page " + Shown(path) +
+                                       (written ? " is newer: only its navigation rewritten"
+                                                : " is newer and up to date, left alone"));
+                        ++skipped;
+                        return;
+                    }
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            error = Shown(path) + ": not enough memory to write it";
+        }
+        Say(error);
+        ++failed;
+    });
+    tally.Converted += converted;
+    tally.Skipped += skipped;
+    tally.Failed += failed;
+
+    for (const auto& [folder, list] : folders) {
+        std::string entries;
+        for (const auto& [sub, subList] : folders)
+            if (sub != folder && FolderOf(sub) == folder)
+                AddEntry(entries, Href(BaseName(sub)) + "/" + Href(indexName),
+                         NameAsText(BaseName(sub)) + "/");
+        for (const SitePage* p : list)
+            AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
+        std::string error;
+        bool written = false;
+        const std::string index = folder + "/" + indexName;
+        const std::string page = IndexPage(NameAsText(BaseName(folder)), entries, options);
+        if (!WriteIfChanged(index, page, written, error)) {
+            Say(error);
+            ++tally.Failed;
+        }
+    }
+    return tally;
+}
+
+} // namespace scrivlet
