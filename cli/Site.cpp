@@ -307,7 +307,14 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
         std::string error;
         bool written = false;
         const std::string index = folder + "/" + indexName;
-        const std::string page = IndexPage(NameAsText(BaseName(folder)), entries, options);
+        // A tree's top index is named after the folder of texts, not the one of pages.
+        std::string named = folder;
+        for (const TreeRoot& root : plan.Roots())
+            if (root.Out == folder)
+                named = root.Source;
+        while (named.size() > 1 && named.back() == '/')
+            named.pop_back();
+        const std::string page = IndexPage(NameAsText(BaseName(named)), entries, options);
         if (!WriteIfChanged(index, page, written, error)) {
             Say(error);
             ++tally.Failed;

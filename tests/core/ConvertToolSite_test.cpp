@@ -193,6 +193,24 @@ TEST_F(ConvertToolSite, OrderLinksAndIndex) {
         << index;
     EXPECT_NE(Slurp(dir / "site" / "sub" / "index.htm").find("<a href=\"z.htm\">Zed</a>"),
               std::string::npos);
+    EXPECT_NE(index.find("<title>IN</title>"), std::string::npos);
+}
+
+TEST_F(ConvertToolSite, Html5SiteIsCleanForTidy) {
+    if (std::system("command -v tidy >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tidy is not installed";
+    Texts({{"a1.txt", "One & all\r\nme@example.org."}, {"a2.txt", "Two"}, {"sub/b.txt", "B"}});
+    const fs::path out = dir / "site";
+    ASSERT_EQ(
+        Tool({"--site", "--template", "html5", "--out-dir", out.string(), (dir / "in").string()})
+            .status,
+        0);
+    for (const char* page : {"a1.htm", "a2.htm", "index.htm", "sub/b.htm", "sub/index.htm"}) {
+        const std::string cmd =
+            "tidy -q -e '" + (out / page).string() + "' >'" + (dir / "said").string() + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << page;
+        EXPECT_EQ(Slurp(dir / "said"), "") << page;
+    }
 }
 
 // Each file's inode and modification time: an atomic rewrite changes the inode.
