@@ -13,23 +13,14 @@ std::string EncodingHintLine(const EncodingHint& hint) {
     return "read as Windows-1252, but " + hint.Reason + "; try --encoding " + hint.Encoding;
 }
 
-namespace {
-
-bool WriteForm(const PageOptions& options, std::string_view text, TextEncoding encoding,
-               ByteSink& sink) {
-    if (options.Html5)
-        return WriteHtml5PageFromFile(text, encoding, options.Lang, sink);
-    return WriteWebPageFromFile(text, encoding, sink);
-}
-
-} // namespace
-
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
                ByteSink& sink) {
+    if (options.Html5)
+        return WriteHtml5PageFromFile(text, encoding, options.Lang, options.AsciiSafe, sink);
     if (!options.AsciiSafe)
-        return WriteForm(options, text, encoding, sink);
+        return WriteWebPageFromFile(text, encoding, sink);
     AsciiSafeSink ascii(sink);
-    return WriteForm(options, text, encoding, ascii);
+    return WriteWebPageFromFile(text, encoding, ascii);
 }
 
 } // namespace scrivlet

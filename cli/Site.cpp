@@ -5,7 +5,6 @@
 #include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateFile.h"
-#include "app/convert/Utf8Sink.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputText.h"
 #include "cli/Messages.h"
@@ -179,7 +178,7 @@ std::string IndexPage(const std::string& heading, const std::string& list, const
         return page;
     }
     StringSink sink(page);
-    Utf8Sink out(sink);
+    Html5Output out(sink, o.Page.AsciiSafe);
     const std::string text = Html5Head(heading, o.Page.Lang) + "<h1>" + PlainText(heading) +
                              "</h1>\r\n" + "<ul>\r\n" + list + "</ul>\r\n" + std::string(Html5Tail);
     out.Write(text.data(), text.size());

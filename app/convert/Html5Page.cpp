@@ -5,7 +5,6 @@
 
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateFile.h"
-#include "app/convert/Utf8Sink.h"
 
 #include <string>
 
@@ -122,7 +121,7 @@ std::string Html5Head(std::string_view titleLine, std::string_view lang) {
 }
 
 bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::string_view lang,
-                            ByteSink& sink) {
+                            bool asciiSafe, ByteSink& sink) {
     if (PaneTextIsEmpty(bytes, encoding))
         return false;
     std::string firstLine = FirstPaneLine(bytes, encoding);
@@ -130,7 +129,7 @@ bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::
         firstLine = PromotionalLine();
     const std::string title = PlainText(firstLine);
 
-    Utf8Sink out(sink);
+    Html5Output out(sink, asciiSafe);
     WriteText(out, Html5Head(firstLine, lang));
     ParagraphSink body(out, title);
     TranslateFileBytesTo(bytes, encoding, body);

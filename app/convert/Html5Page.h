@@ -2,7 +2,9 @@
 // stylesheet, with the converter's own body inside headings and paragraphs.
 #pragma once
 
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/ByteSink.h"
+#include "app/convert/Utf8Sink.h"
 #include "app/files/TextEncoding.h"
 
 #include <string>
@@ -12,6 +14,25 @@ namespace scrivlet {
 
 // True when Lang can stand in lang="...": letters, digits and hyphens, such as en or pt-BR.
 bool IsLanguageTag(std::string_view lang);
+
+// What a page of today's form does with the code page's bytes beyond ASCII on the way out:
+// UTF-8, or "&#N;" when the page is to be pure ASCII (which is UTF-8 too).
+class Html5Output : public ByteSink {
+public:
+    Html5Output(ByteSink& next, bool asciiSafe)
+        : FUtf8(next), FAscii(next), FAsciiSafe(asciiSafe) {}
+    void Write(const char* data, std::size_t size) override {
+        if (FAsciiSafe)
+            FAscii.Write(data, size);
+        else
+            FUtf8.Write(data, size);
+    }
+
+private:
+    Utf8Sink FUtf8;
+    AsciiSafeSink FAscii;
+    bool FAsciiSafe;
+};
 
 // Pane bytes as text in HTML: "<", ">" and a lone "&" as references; the "&#N;" the pane
 // holds for characters beyond the code page stay.
@@ -27,6 +48,6 @@ inline constexpr std::string_view Html5Tail = "</body>\r\n</html>\r\n";
 // The page for the pane text a file's bytes stand for, UTF-8 from start to end; false, with
 // nothing written, when that text is empty. Lang must pass IsLanguageTag.
 bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::string_view lang,
-                            ByteSink& sink);
+                            bool asciiSafe, ByteSink& sink);
 
 } // namespace scrivlet

@@ -15,10 +15,11 @@ using namespace scrivlet;
 
 namespace {
 
-std::string PageOf(std::string_view text, TextEncoding encoding, std::string_view lang = "en") {
+std::string PageOf(std::string_view text, TextEncoding encoding, std::string_view lang = "en",
+                   bool asciiSafe = false) {
     std::string page;
     StringSink sink(page);
-    EXPECT_TRUE(WriteHtml5PageFromFile(text, encoding, lang, sink));
+    EXPECT_TRUE(WriteHtml5PageFromFile(text, encoding, lang, asciiSafe, sink));
     return page;
 }
 
@@ -61,6 +62,12 @@ TEST(Html5Page, CharactersComeOutAsUtf8WhateverTheInput) {
     for (const Case& c : cases) {
         const std::string page = PageOf(c.text, c.encoding);
         EXPECT_EQ(Between(page, "<p>", "</p>"), "<p>\xe2\x82\xac \xe2\x80\x93 &#233;</p>");
+        // Pure ASCII: references instead, the title among them.
+        const std::string ascii = PageOf("\xc3\xa9" + c.text, c.encoding, "en", true);
+        EXPECT_EQ(Between(ascii, "<p>", "</p>"), "<p>&#8364; &#8211; &#233;</p>");
+        EXPECT_EQ(Between(ascii, "<title>", "</title>"), c.encoding == TextEncoding::Utf8
+                                                             ? "<title>&#233;T</title>"
+                                                             : "<title>&#195;&#169;T</title>");
     }
     EXPECT_EQ(Between(PageOf("\xe2\x98\x83 \xc3\x84", TextEncoding::Utf8), "<h1>", "</h1>"),
               "<h1>&#9731; &#196;</h1>");
@@ -77,7 +84,7 @@ TEST(Html5Page, EmptyFirstLineAndEmptyText) {
               "<h1>Visit www.ozmertavik.example for Web Tools</h1>");
     std::string nothing;
     StringSink sink(nothing);
-    EXPECT_FALSE(WriteHtml5PageFromFile("", TextEncoding::Windows1252, "en", sink));
+    EXPECT_FALSE(WriteHtml5PageFromFile("", TextEncoding::Windows1252, "en", false, sink));
     EXPECT_TRUE(nothing.empty());
 }
 
