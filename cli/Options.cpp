@@ -4,13 +4,19 @@
 #include "cli/Options.h"
 
 #include "app/convert/Html5Page.h"
+#include "app/convert/PageTemplate.h"
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
 #include "cli/Messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <string_view>
+#include <unistd.h>
 
 namespace scrivlet {
 
@@ -54,6 +60,9 @@ const char* const Usage =
     "  --template html5 write today's page form: doctype, UTF-8, a viewport for phones, a\n"
     "                   small stylesheet with light and dark colours, <h1> and <p>\n"
     "                   (default: the classic page)\n"
+    "  --template FILE  write the page of FILE, UTF-8, with {{title}}, {{body}} (the\n"
+    "                   lines as <h1> and <p>), {{navigation}} (a site's links) and\n"
+    "                   {{charset}} filled in\n"
     "  --lang TAG       the page's language with --template html5, such as de or pt-BR\n"
     "                   (default: en)\n"
     "  --check          write nothing; print FILE:LINE: message for what in each page\n"
@@ -100,6 +109,26 @@ bool SetTrue(bool Options::*field, Options& options) {
     return true;
 }
 
+// A template is a page: anything past 16 MiB is not one.
+bool ReadSmallFile(const std::string& name, std::string& text, std::string& why) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    ssize_t got = 0;
+    while (text.size() <= (16u << 20) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0)
+        why = std::strerror(readError);
+    else if (text.size() > (16u << 20))
+        why = "larger than 16 MiB, not a page template";
+    return why.empty();
+}
+
 bool ReadJobs(Options& options, std::string_view value, std::string& error) {
     unsigned n = 0;
     const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -127,6 +156,28 @@ bool ReadTextExtensions(Options& options, std::string_view value, std::string& e
             return true;
         value.remove_prefix(comma + 1);
     }
+}
+
+// html5, or the name of a template file, read and checked at once so that a fault is a usage
+// error before any page is written.
+bool ReadTemplate(Options& options, std::string_view value, std::string& error) {
+    options.Page.Html5 = value == "html5";
+    options.Page.Template.reset();
+    if (options.Page.Html5)
+        return true;
+    const std::string name(value);
+    std::string text, why;
+    if (!ReadSmallFile(name, text, why)) {
+        error = "--template " + Shown(name) + ": " + why;
+        return false;
+    }
+    auto parsed = std::make_shared<PageTemplate>();
+    if (!ParsePageTemplate(text, *parsed, why)) {
+        error = "--template " + Shown(name) + ": " + why;
+        return false;
+    }
+    options.Page.Template = std::move(parsed);
+    return true;
 }
 
 const OptionRow Table[] = {
@@ -180,15 +231,7 @@ const OptionRow Table[] = {
          error = "unknown encoding " + Shown(o.Page.Encoding) + " (iconv --list names them)";
          return false;
      }},
-    {"", "--template", true,
-     [](Options& o, std::string_view v, std::string& error) {
-         if (v != "html5") {
-             error = "--template takes html5, not " + Shown(v);
-             return false;
-         }
-         o.Page.Html5 = true;
-         return true;
-     }},
+    {"", "--template", true, ReadTemplate},
     {"", "--lang", true,
      [](Options& o, std::string_view v, std::string& error) {
          if (!IsLanguageTag(v)) {

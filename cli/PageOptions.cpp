@@ -15,6 +15,9 @@ std::string EncodingHintLine(const EncodingHint& hint) {
 
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
                ByteSink& sink) {
+    if (options.Template)
+        return WriteTemplatePageFromFile(*options.Template, text, encoding, options.AsciiSafe,
+                                         options.Navigation, sink);
     if (options.Html5)
         return WriteHtml5PageFromFile(text, encoding, options.Lang, options.AsciiSafe, sink);
     if (!options.AsciiSafe)

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/convert/ByteSink.h"
+#include "app/convert/PageTemplate.h"
 #include "app/files/EncodingHint.h"
 #include "app/files/TextEncoding.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,11 @@ struct PageOptions {
     std::string Encoding; // empty: the load rule decides
     bool Html5 = false;   // --template html5: today's page form, UTF-8
     std::string Lang = "en";
+    std::shared_ptr<const PageTemplate> Template; // --template FILE
+    std::string Navigation;                       // what {{navigation}} becomes
+
+    // Today's forms (html5 or the user's template) rather than the classic page.
+    bool Modern() const { return Html5 || Template; }
 };
 
 // What to tell on standard error about text the load rule read as Windows-1252: the encoding

@@ -4,7 +4,7 @@
 
 #include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
-#include "app/convert/TranslateFile.h"
+#include "app/convert/PageTemplate.h"
 #include "cli/AtomicWrite.h"
 #include "cli/InputText.h"
 #include "cli/Messages.h"
@@ -56,15 +56,16 @@ void ReadText(SitePage& p, const Options& options) {
     std::string error;
     InputText source;
     source.How = options.Page;
+    // An empty block where the template wants the links, for the second pass to fill.
+    if (options.Page.Template && options.Page.Template->Has(TemplateSlot::Navigation))
+        source.How.Navigation = NavigationBlock({}, true);
     const PageJob& job = *p.Job;
     if (!OpenInputText(job.Input, job.Named ? InputKind::Any : InputKind::RegularOnly, source,
                        error)) {
         Say(error);
         return;
     }
-    p.Title = FirstPaneLine(source.Text(), source.Read.Encoding);
-    if (p.Title.empty())
-        p.Title = PromotionalLine();
+    p.Title = TitleLineOf(source.Text(), source.Read.Encoding);
     struct stat pageState {
     }, textState{};
     if (::stat(job.Page.c_str(), &pageState) == 0) {
@@ -79,7 +80,7 @@ void ReadText(SitePage& p, const Options& options) {
         }
     }
     StringSink sink(p.Made);
-    WritePage(options.Page, source.Text(), source.Read.Encoding, sink);
+    WritePage(source.How, source.Text(), source.Read.Encoding, sink);
     if (!Unchanged(source, error)) {
         Say(error);
         return;
@@ -171,13 +172,21 @@ void AddEntry(std::string& list, const std::string& href, std::string_view title
 
 std::string IndexPage(const std::string& heading, const std::string& list, const Options& o) {
     std::string page;
-    if (!o.Page.Html5) {
+    if (!o.Page.Modern()) {
         // The classic head shows its title as it is.
         page = HeadBlock(heading) + "\r\n" + Headline(heading) + "\r\n<ul>\r\n" + list +
                "</ul>\r\n</FONT></BODY></HTML>\r\n";
         return page;
     }
     StringSink sink(page);
+    if (o.Page.Template) {
+        const std::string body =
+            "<h1>" + PlainText(heading) + "</h1>\r\n<ul>\r\n" + list + "</ul>\r\n";
+        FillTemplate(
+            *o.Page.Template, heading, {}, o.Page.AsciiSafe,
+            [&](ByteSink& out) { out.Write(body.data(), body.size()); }, sink);
+        return page;
+    }
     Html5Output out(sink, o.Page.AsciiSafe);
     const std::string text = Html5Head(heading, o.Page.Lang) + "<h1>" + PlainText(heading) +
                              "</h1>\r\n" + "<ul>\r\n" + list + "</ul>\r\n" + std::string(Html5Tail);
@@ -251,7 +260,7 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
     std::atomic<unsigned> converted{0}, skipped{0}, failed{0};
     ForEachIndex(work.size(), threads, [&](std::size_t i) {
         const SitePage& p = *work[i].first;
-        const std::string block = NavigationBlock(work[i].second, options.Page.Html5);
+        const std::string block = NavigationBlock(work[i].second, options.Page.Modern());
         const std::string& path = p.Job->Page;
         std::string error;
         try {

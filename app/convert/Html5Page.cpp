@@ -120,20 +120,28 @@ std::string Html5Head(std::string_view titleLine, std::string_view lang) {
     return s;
 }
 
+std::string TitleLineOf(std::string_view bytes, TextEncoding encoding) {
+    std::string line = FirstPaneLine(bytes, encoding);
+    return line.empty() ? PromotionalLine() : line;
+}
+
+void WriteHtml5Body(std::string_view bytes, TextEncoding encoding, std::string_view title,
+                    ByteSink& sink) {
+    ParagraphSink body(sink, title);
+    TranslateFileBytesTo(bytes, encoding, body);
+    body.Finish();
+}
+
 bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::string_view lang,
                             bool asciiSafe, ByteSink& sink) {
     if (PaneTextIsEmpty(bytes, encoding))
         return false;
-    std::string firstLine = FirstPaneLine(bytes, encoding);
-    if (firstLine.empty())
-        firstLine = PromotionalLine();
+    const std::string firstLine = TitleLineOf(bytes, encoding);
     const std::string title = PlainText(firstLine);
 
     Html5Output out(sink, asciiSafe);
     WriteText(out, Html5Head(firstLine, lang));
-    ParagraphSink body(out, title);
-    TranslateFileBytesTo(bytes, encoding, body);
-    body.Finish();
+    WriteHtml5Body(bytes, encoding, title, out);
     WriteText(out, Html5Tail);
     return true;
 }

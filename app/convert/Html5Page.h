@@ -45,6 +45,14 @@ std::string Html5Head(std::string_view titleLine, std::string_view lang);
 // What closes the page after its body.
 inline constexpr std::string_view Html5Tail = "</body>\r\n</html>\r\n";
 
+// The line that titles the page: the first, or the maker's line when that is empty.
+std::string TitleLineOf(std::string_view bytes, TextEncoding encoding);
+
+// The body alone: the first line as <h1> (Title when that line is empty), each other line
+// that holds text as <p>, in the code page, for an Html5Output to write.
+void WriteHtml5Body(std::string_view bytes, TextEncoding encoding, std::string_view title,
+                    ByteSink& sink);
+
 // The page for the pane text a file's bytes stand for, UTF-8 from start to end; false, with
 // nothing written, when that text is empty. Lang must pass IsLanguageTag.
 bool WriteHtml5PageFromFile(std::string_view bytes, TextEncoding encoding, std::string_view lang,

@@ -213,6 +213,26 @@ TEST_F(ConvertToolSite, Html5SiteIsCleanForTidy) {
     }
 }
 
+TEST_F(ConvertToolSite, TemplateTakesTheBlockWhereItAsks) {
+    Texts({{"a.txt", "A"}, {"b.txt", "B"}});
+    Put(dir / "page.tpl", "<title>{{title}}</title>{{body}}<nav-here>{{navigation}}</nav-here>\n");
+    ASSERT_EQ(Tool({"--site", "--template", (dir / "page.tpl").string(), "--out-dir",
+                    (dir / "site").string(), (dir / "in").string()})
+                  .status,
+              0);
+    const std::string page = Slurp(dir / "site" / "a.htm");
+    EXPECT_EQ(page, "<title>A</title><h1>A</h1>\r\n<nav-here>" +
+                        NavigationBlock({"", "index.htm", "b.htm"}, true) + "</nav-here>\n");
+    ASSERT_EQ(Tool({"--template", (dir / "page.tpl").string(), (dir / "in" / "a.txt").string(),
+                    "-o", (dir / "alone.htm").string()})
+                  .status,
+              0);
+    EXPECT_EQ(WithoutBlock(page), Slurp(dir / "alone.htm"));
+    EXPECT_EQ(Slurp(dir / "site" / "index.htm"),
+              "<title>in</title><h1>in</h1>\r\n<ul>\r\n<li><a href=\"a.htm\">A</a></li>\r\n"
+              "<li><a href=\"b.htm\">B</a></li>\r\n</ul>\r\n<nav-here></nav-here>\n");
+}
+
 // Each file's inode and modification time: an atomic rewrite changes the inode.
 std::map<std::string, std::pair<ino_t, long long>> Stamps(const fs::path& folder) {
     std::map<std::string, std::pair<ino_t, long long>> stamps;
