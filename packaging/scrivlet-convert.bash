@@ -28,6 +28,7 @@ _scrivlet_convert() {
         ;;
     --template)
         mapfile -t COMPREPLY < <(compgen -W 'html5' -- "$cur")
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
     --lang)
