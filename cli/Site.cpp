@@ -43,8 +43,9 @@ enum class PageState { Failed, Made, HandFinished, Kept };
 struct SitePage {
     const PageJob* Job = nullptr;
     PageState State = PageState::Failed;
-    std::string Title; // pane bytes
-    std::string Made;  // the page converted alone, when State is Made
+    std::string Title;     // pane bytes
+    std::string Made;      // the page converted alone, when State is Made
+    NavigationLinks Links; // as the page was given them
 };
 
 bool Older(const struct timespec& a, const struct timespec& b) {
@@ -129,18 +130,6 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string& er
     return false;
 }
 
-// Writes Page unless the file holds it already; false with the message.
-bool WriteIfChanged(const std::string& path, const std::string& page, bool& written,
-                    std::string& error) {
-    std::string now;
-    std::string ignored;
-    written = false;
-    if (ReadPage(path, now, ignored) && now == page)
-        return true;
-    written = true;
-    return WriteWhole(path, page, error);
-}
-
 // A folder's name as pane bytes: what lies beyond ASCII as "&#N;", from its UTF-8.
 std::string NameAsText(std::string_view name) {
     std::string s;
@@ -200,6 +189,86 @@ std::string IndexName(const Options& options) {
     return "index." + options.PageExtension;
 }
 
+namespace {
+
+NavigationLinks LinksAt(const std::vector<SitePage*>& list, std::size_t i,
+                        const std::string& indexName) {
+    NavigationLinks links;
+    links.Index = Href(indexName);
+    if (i > 0)
+        links.Back = Href(BaseName(list[i - 1]->Job->Page));
+    if (i + 1 < list.size())
+        links.Next = Href(BaseName(list[i + 1]->Job->Page));
+    return links;
+}
+
+// The page's navigation block put in place, the page written only when that changes it.
+bool RewriteNavigation(const std::string& path, const std::string& block, bool& written,
+                       std::string& error) {
+    std::string page;
+    if (!ReadPage(path, page, error))
+        return false;
+    std::string placed = page;
+    if (PlaceNavigation(placed, block) == Placed::AtEnd)
+        Report(path, "no </BODY> in the page: its navigation goes at the end");
+    written = placed != page;
+    return !written || WriteWhole(path, placed, error);
+}
+
+struct Counts {
+    std::atomic<unsigned> Converted{0}, Skipped{0}, Failed{0};
+};
+
+// Reads the text, then makes its page or rewrites the navigation of the user's page; on a
+// failure the page is left out of its folder's order.
+void MakeSitePage(SitePage& p, const NavigationLinks& links, const Options& options,
+                  Counts& counts) {
+    const std::string& path = p.Job->Page;
+    std::string error;
+    try {
+        ReadText(p, options);
+        p.Links = links;
+        const std::string block = NavigationBlock(links, options.Page.Modern());
+        bool written = false;
+        switch (p.State) {
+        case PageState::Failed:
+            ++counts.Failed;
+            return;
+        case PageState::Kept:
+            if (options.Verbose)
+                Report(p.Job->Input, "its page " + Shown(path) + " exists, left alone");
+            ++counts.Skipped;
+            return;
+        case PageState::Made:
+            PlaceNavigation(p.Made, block);
+            written = WriteWhole(path, p.Made, error);
+            std::string().swap(p.Made);
+            if (written) {
+                ++counts.Converted;
+                return;
+            }
+            break;
+        case PageState::HandFinished:
+            if (RewriteNavigation(path, block, written, error)) {
+                if (options.Verbose)
+                    Report(p.Job->Input, "its page " + Shown(path) +
+                                             (written ? " is newer: only its navigation rewritten"
+                                                      : " is newer and up to date, left alone"));
+                ++counts.Skipped;
+                return;
+            }
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        error = Shown(path) + ": not enough memory to convert it";
+    }
+    Say(error);
+    p.State = PageState::Failed;
+    ++counts.Failed;
+}
+
+} // namespace
+
 Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
     Tally tally;
     const std::string indexName = IndexName(options);
@@ -215,23 +284,12 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
             pages.emplace_back().Job = &job;
         }
     }
-    ForEachIndex(pages.size(), threads, [&](std::size_t i) {
-        try {
-            ReadText(pages[i], options);
-        } catch (const std::bad_alloc&) {
-            Report(pages[i].Job->Input, "not enough memory to convert it");
-        }
-    });
 
-    // Each out folder's pages in order, and the folders beneath each one.
-    std::map<std::string, std::vector<const SitePage*>> folders;
+    // Each out folder's pages in order, and the folders above them up to the out folder.
+    std::map<std::string, std::vector<SitePage*>> folders;
     for (const TreeRoot& root : plan.Roots())
         folders[root.Out];
-    for (const SitePage& p : pages) {
-        if (p.State == PageState::Failed) {
-            ++tally.Failed;
-            continue;
-        }
+    for (SitePage& p : pages) {
         for (std::string f = FolderOf(p.Job->Page); folders.find(f) == folders.end();
              f = FolderOf(f)) {
             folders[f];
@@ -245,64 +303,42 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
             return NaturalLess(BaseName(a->Job->Input), BaseName(b->Job->Input));
         });
 
-    std::vector<std::pair<const SitePage*, NavigationLinks>> work;
-    for (const auto& [folder, list] : folders) {
+    // One pass in the plan's order, each text read once and its page written at once, with
+    // the links of its neighbours as they stand before any of them is read.
+    std::vector<std::pair<SitePage*, NavigationLinks>> work;
+    work.reserve(pages.size());
+    for (const auto& [folder, list] : folders)
+        for (std::size_t i = 0; i < list.size(); ++i)
+            work.emplace_back(list[i], LinksAt(list, i, indexName));
+    Counts counts;
+    ForEachIndex(work.size(), threads, [&](std::size_t i) {
+        MakeSitePage(*work[i].first, work[i].second, options, counts);
+    });
+
+    // A text that failed has no page: its neighbours link past it.
+    for (auto& [folder, list] : folders) {
+        const auto gone = std::remove_if(list.begin(), list.end(), [](const SitePage* p) {
+            return p->State == PageState::Failed;
+        });
+        if (gone == list.end())
+            continue;
+        list.erase(gone, list.end());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            NavigationLinks links;
-            links.Index = Href(indexName);
-            if (i > 0)
-                links.Back = Href(BaseName(list[i - 1]->Job->Page));
-            if (i + 1 < list.size())
-                links.Next = Href(BaseName(list[i + 1]->Job->Page));
-            work.emplace_back(list[i], std::move(links));
+            const NavigationLinks links = LinksAt(list, i, indexName);
+            if (list[i]->State == PageState::Kept || links == list[i]->Links)
+                continue;
+            bool written = false;
+            std::string error;
+            if (!RewriteNavigation(list[i]->Job->Page,
+                                   NavigationBlock(links, options.Page.Modern()), written, error)) {
+                Say(error);
+                ++counts.Failed;
+            }
         }
     }
-    std::atomic<unsigned> converted{0}, skipped{0}, failed{0};
-    ForEachIndex(work.size(), threads, [&](std::size_t i) {
-        const SitePage& p = *work[i].first;
-        const std::string block = NavigationBlock(work[i].second, options.Page.Modern());
-        const std::string& path = p.Job->Page;
-        std::string error;
-        try {
-            if (p.State == PageState::Kept) {
-                if (options.Verbose)
-                    Report(p.Job->Input, "its page " + Shown(path) + " exists, left alone");
-                ++skipped;
-                return;
-            }
-            if (p.State == PageState::Made) {
-                std::string page = p.Made;
-                PlaceNavigation(page, block);
-                if (WriteWhole(path, page, error)) {
-                    ++converted;
-                    return;
-                }
-            } else {
-                std::string page;
-                if (ReadPage(path, page, error)) {
-                    if (PlaceNavigation(page, block) == Placed::AtEnd)
-                        Report(path, "no </BODY> in the page: its navigation goes at the end");
-                    bool written = false;
-                    if (WriteIfChanged(path, page, written, error)) {
-                        if (options.Verbose)
-                            Report(p.Job->Input,
-                                   "its page " + Shown(path) +
-                                       (written ? " is newer: only its navigation rewritten"
-                                                : " is newer and up to date, left alone"));
-                        ++skipped;
-                        return;
-                    }
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            error = Shown(path) + ": not enough memory to write it";
-        }
-        Say(error);
-        ++failed;
-    });
-    tally.Converted += converted;
-    tally.Skipped += skipped;
-    tally.Failed += failed;
+    tally.Converted += counts.Converted;
+    tally.Skipped += counts.Skipped;
+    tally.Failed += counts.Failed;
 
     for (const auto& [folder, list] : folders) {
         std::string entries;
@@ -312,9 +348,6 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
                          NameAsText(BaseName(sub)) + "/");
         for (const SitePage* p : list)
             AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
-        std::string error;
-        bool written = false;
-        const std::string index = folder + "/" + indexName;
         // A tree's top index is named after the folder of texts, not the one of pages.
         std::string named = folder;
         for (const TreeRoot& root : plan.Roots())
@@ -322,8 +355,10 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
                 named = root.Source;
         while (named.size() > 1 && named.back() == '/')
             named.pop_back();
+        const std::string index = folder + "/" + indexName;
+        std::string now, error;
         const std::string page = IndexPage(NameAsText(BaseName(named)), entries, options);
-        if (!WriteIfChanged(index, page, written, error)) {
+        if (!(ReadPage(index, now, error) && now == page) && !WriteWhole(index, page, error)) {
             Say(error);
             ++tally.Failed;
         }

@@ -13,6 +13,7 @@ inline constexpr std::string_view NavigationEnd = "<!-- end of site navigation -
 // Links as they go in href; an empty one is left out.
 struct NavigationLinks {
     std::string Back, Index, Next;
+    bool operator==(const NavigationLinks&) const = default;
 };
 
 // The whole block, each marker line ending in CR LF; Html5 uses <nav> for the old <center>.

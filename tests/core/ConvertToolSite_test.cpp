@@ -291,7 +291,9 @@ TEST_F(ConvertToolSite, FaultsNameTheFileAndTheRestComesOut) {
     EXPECT_NE(r.err.find((out / "a.htm").string() + ": no </BODY> in the page"), std::string::npos);
     EXPECT_NE(r.err.find((out / "b.htm").string() + ": Is a directory"), std::string::npos);
     EXPECT_TRUE(Slurp(out / "a.htm").starts_with("mine, no end<!-- site navigation -->\r\n"));
-    EXPECT_NE(Slurp(out / "c.htm").find("<a href=\"b.htm\">Back</a>"), std::string::npos);
+    // The page that failed is left out: its neighbours link past it.
+    EXPECT_NE(Slurp(out / "c.htm").find("<a href=\"a.htm\">Back</a>"), std::string::npos);
+    EXPECT_EQ(Slurp(out / "index.htm").find("b.htm"), std::string::npos);
     EXPECT_NE(Slurp(out / "index.htm").find("<a href=\"c.htm\">C</a>"), std::string::npos);
 }
 
