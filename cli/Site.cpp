@@ -2,6 +2,7 @@
 // second, once the order of each folder is known, places the navigation blocks and writes.
 #include "cli/Site.h"
 
+#include "app/convert/AsciiSafeSink.h"
 #include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/PageTemplate.h"
@@ -38,7 +39,9 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-enum class PageState { Failed, Made, HandFinished, Kept };
+// Unchanged: with -u, a page the last run left as it is now (its text not newer, its
+// neighbours the same in the index): neither its text nor the page is read.
+enum class PageState { Failed, Made, HandFinished, Kept, Unchanged };
 
 struct SitePage {
     const PageJob* Job = nullptr;
@@ -46,6 +49,7 @@ struct SitePage {
     std::string Title;     // pane bytes
     std::string Made;      // the page converted alone, when State is Made
     NavigationLinks Links; // as the page was given them
+    std::string Entry;     // its line of the index
 };
 
 bool Older(const struct timespec& a, const struct timespec& b) {
@@ -57,7 +61,7 @@ void ReadText(SitePage& p, const Options& options) {
     std::string error;
     InputText source;
     source.How = options.Page;
-    // An empty block where the template wants the links, for the second pass to fill.
+    // An empty block where the template wants the links, for the real block to replace.
     if (options.Page.Template && options.Page.Template->Has(TemplateSlot::Navigation))
         source.How.Navigation = NavigationBlock({}, true);
     const PageJob& job = *p.Job;
@@ -151,12 +155,65 @@ std::string NameAsText(std::string_view name) {
 }
 
 // The line of the index for one page or folder.
+// ASCII only, so that a line of the last index can be taken again as it is in any form.
 void AddEntry(std::string& list, const std::string& href, std::string_view title) {
     list += "<li><a href=\"";
     list += href;
     list += "\">";
-    list += PlainText(title);
+    StringSink sink(list);
+    AsciiSafeSink ascii(sink);
+    const std::string text = PlainText(title);
+    ascii.Write(text.data(), text.size());
     list += "</a></li>\r\n";
+}
+
+// The pages the last run listed in a folder's index, in their order, with their lines.
+struct LastIndex {
+    std::vector<std::string> Hrefs;
+    std::vector<std::string> Lines;
+};
+
+LastIndex ReadLastIndex(const std::string& path) {
+    LastIndex last;
+    std::string page, error;
+    if (!ReadPage(path, page, error))
+        return last;
+    constexpr std::string_view open = "<li><a href=\"", close = "</a></li>\r\n";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        const auto quote = page.find('"', at + open.size());
+        const auto end = page.find(close, at);
+        if (quote == std::string::npos || end == std::string::npos)
+            break;
+        std::string href = page.substr(at + open.size(), quote - at - open.size());
+        if (href.find('/') == std::string::npos) {
+            last.Hrefs.push_back(std::move(href));
+            last.Lines.push_back(page.substr(at, end + close.size() - at));
+        }
+        at = end + close.size();
+    }
+    return last;
+}
+
+// The page's line of the last index when the page had the same neighbours there; null else.
+const std::string* SameInLastIndex(const LastIndex& last, const std::string& href,
+                                   const NavigationLinks& links) {
+    const auto found = std::find(last.Hrefs.begin(), last.Hrefs.end(), href);
+    if (found == last.Hrefs.end())
+        return nullptr;
+    const auto j = static_cast<std::size_t>(found - last.Hrefs.begin());
+    const std::string noLink;
+    const std::string& back = j > 0 ? last.Hrefs[j - 1] : noLink;
+    const std::string& next = j + 1 < last.Hrefs.size() ? last.Hrefs[j + 1] : noLink;
+    return back == links.Back && next == links.Next ? &last.Lines[j] : nullptr;
+}
+
+// True when the page exists and its text is not newer.
+bool PageUpToDate(const PageJob& job) {
+    struct stat pageState {
+    }, textState{};
+    return ::stat(job.Page.c_str(), &pageState) == 0 &&
+           ::stat(job.Input.c_str(), &textState) == 0 &&
+           !Older(pageState.st_mtim, textState.st_mtim);
 }
 
 std::string IndexPage(const std::string& heading, const std::string& list, const Options& o) {
@@ -221,13 +278,19 @@ struct Counts {
 
 // Reads the text, then makes its page or rewrites the navigation of the user's page; on a
 // failure the page is left out of its folder's order.
-void MakeSitePage(SitePage& p, const NavigationLinks& links, const Options& options,
-                  Counts& counts) {
+void MakeSitePage(SitePage& p, const NavigationLinks& links, const std::string* lastEntry,
+                  const Options& options, Counts& counts) {
     const std::string& path = p.Job->Page;
     std::string error;
     try {
-        ReadText(p, options);
         p.Links = links;
+        if (lastEntry && PageUpToDate(*p.Job)) {
+            p.State = PageState::Unchanged;
+            p.Entry = *lastEntry;
+            ++counts.Skipped;
+            return;
+        }
+        ReadText(p, options);
         const std::string block = NavigationBlock(links, options.Page.Modern());
         bool written = false;
         switch (p.State) {
@@ -235,6 +298,7 @@ void MakeSitePage(SitePage& p, const NavigationLinks& links, const Options& opti
             ++counts.Failed;
             return;
         case PageState::Kept:
+        case PageState::Unchanged:
             if (options.Verbose)
                 Report(p.Job->Input, "its page " + Shown(path) + " exists, left alone");
             ++counts.Skipped;
@@ -305,14 +369,28 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
 
     // One pass in the plan's order, each text read once and its page written at once, with
     // the links of its neighbours as they stand before any of them is read.
-    std::vector<std::pair<SitePage*, NavigationLinks>> work;
+    // With -u, a page whose place in the last index is the same is not looked into.
+    struct Work {
+        SitePage* Page;
+        NavigationLinks Links;
+        const std::string* LastEntry = nullptr;
+    };
+    std::vector<Work> work;
     work.reserve(pages.size());
-    for (const auto& [folder, list] : folders)
-        for (std::size_t i = 0; i < list.size(); ++i)
-            work.emplace_back(list[i], LinksAt(list, i, indexName));
+    std::map<std::string, LastIndex> lastIndexes;
+    for (const auto& [folder, list] : folders) {
+        const LastIndex* last = nullptr;
+        if (options.Update)
+            last = &(lastIndexes[folder] = ReadLastIndex(folder + "/" + indexName));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Work& w = work.emplace_back(Work{list[i], LinksAt(list, i, indexName)});
+            if (last)
+                w.LastEntry = SameInLastIndex(*last, Href(BaseName(list[i]->Job->Page)), w.Links);
+        }
+    }
     Counts counts;
     ForEachIndex(work.size(), threads, [&](std::size_t i) {
-        MakeSitePage(*work[i].first, work[i].second, options, counts);
+        MakeSitePage(*work[i].Page, work[i].Links, work[i].LastEntry, options, counts);
     });
 
     // A text that failed has no page: its neighbours link past it.
@@ -346,8 +424,12 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
             if (sub != folder && FolderOf(sub) == folder)
                 AddEntry(entries, Href(BaseName(sub)) + "/" + Href(indexName),
                          NameAsText(BaseName(sub)) + "/");
-        for (const SitePage* p : list)
-            AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
+        for (const SitePage* p : list) {
+            if (p->State == PageState::Unchanged)
+                entries += p->Entry;
+            else
+                AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
+        }
         // A tree's top index is named after the folder of texts, not the one of pages.
         std::string named = folder;
         for (const TreeRoot& root : plan.Roots())
