@@ -295,8 +295,6 @@ bool Check(const Options& o, std::string& error) {
         error = "-n and -u cannot be used together";
     else if (o.Site && !o.HaveOutDir)
         error = "--site needs --out-dir";
-    else if (o.Site && o.Watch)
-        error = "--site cannot be watched yet; run it again after a change";
     else if (o.Recursive && !o.HaveOutDir)
         error = "-r needs --out-dir";
     else if (o.HaveOutDir && o.Inputs.empty())

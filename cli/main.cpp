@@ -50,8 +50,12 @@ int main(int argc, char** argv) {
         options.Site ? RunSite(plan, options, threads) : RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
-    if (options.Watch && !StopRequested())
-        Watch(plan, options, tally);
+    if (options.Watch && !StopRequested()) {
+        if (options.Site)
+            WatchSite(options, tally);
+        else
+            Watch(plan, options, tally);
+    }
     if (options.Verbose)
         Say(std::to_string(tally.Converted) + " converted, " + std::to_string(tally.Skipped) +
             " skipped, " + std::to_string(tally.Failed) + " failed");

@@ -66,6 +66,7 @@ TEST(ParseOptions, AcceptedForms) {
          [](auto& o) { return o.Page.Html5 && o.Page.Lang == "pt-BR"; }},
         {{"--check", "--template=html5", "a.txt"}, [](auto& o) { return o.Page.Html5; }},
         {{"--site", "--out-dir", "o", "src"}, [](auto& o) { return o.Site && o.Recursive; }},
+        {{"--site", "-w", "--out-dir", "o", "src"}, [](auto& o) { return o.Site && o.Watch; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.front() + " " + c.words.back());
@@ -108,7 +109,6 @@ TEST(ParseOptions, UsageErrors) {
         {{"--template", "no-such-template", "a"},
          "--template no-such-template: No such file or directory"},
         {{"--site", "src"}, "--site needs --out-dir"},
-        {{"--site", "-w", "--out-dir", "o", "src"}, "--site cannot be watched yet"},
         {{"--check", "--site", "a"}, "--check writes no page and takes no --site"},
         {{"--template", "html5", "--lang", "en US", "a"}, "--lang needs a language tag"},
         {{"--lang", "de", "a"}, "--lang needs --template html5"},

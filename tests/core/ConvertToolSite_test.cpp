@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -231,6 +234,48 @@ TEST_F(ConvertToolSite, TemplateTakesTheBlockWhereItAsks) {
     EXPECT_EQ(Slurp(dir / "site" / "index.htm"),
               "<title>in</title><h1>in</h1>\r\n<ul>\r\n<li><a href=\"a.htm\">A</a></li>\r\n"
               "<li><a href=\"b.htm\">B</a></li>\r\n</ul>\r\n<nav-here></nav-here>\n");
+}
+
+// Waits until Holds is true, for at most five seconds.
+bool Eventually(const std::function<bool()>& holds) {
+    for (int i = 0; i < 500; ++i) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return holds();
+}
+
+TEST_F(ConvertToolSite, WatchKeepsTheSiteAsTextsComeAndGo) {
+    Texts({{"a1.txt", "One"}, {"a2.txt", "Two"}});
+    const fs::path out = dir / "site";
+    std::vector<std::string> words = {SCRIVLET_CONVERT_EXE, "--site",     "-w",
+                                      "--out-dir",          out.string(), (dir / "in").string()};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const auto next = [&] { return Slurp(out / "a2.htm"); };
+    EXPECT_TRUE(Eventually([&] { return fs::exists(out / "index.htm"); }));
+    Put(dir / "in" / "a10.txt", "Ten");
+    EXPECT_TRUE(
+        Eventually([&] { return next().find("href=\"a10.htm\">Next") != std::string::npos; }));
+    EXPECT_TRUE(
+        Eventually([&] { return Slurp(out / "index.htm").find(">Ten<") != std::string::npos; }));
+    Put(dir / "in" / "sub" / "s.txt", "Sub");
+    EXPECT_TRUE(Eventually([&] { return fs::exists(out / "sub" / "s.htm"); }));
+    fs::remove(dir / "in" / "a10.txt");
+    EXPECT_TRUE(Eventually([&] { return next().find(">Next") == std::string::npos; }));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Each file's inode and modification time: an atomic rewrite changes the inode.
