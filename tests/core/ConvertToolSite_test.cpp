@@ -106,7 +106,10 @@ fs::path FolderForThisTest() {
 
 class ConvertToolSite : public ::testing::Test {
 protected:
-    ~ConvertToolSite() override { fs::remove_all(dir); }
+    ~ConvertToolSite() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
 
     ToolRun Tool(const std::vector<std::string>& args) {
         std::string cmd = std::string("'") + SCRIVLET_CONVERT_EXE + "'";
