@@ -3,13 +3,20 @@
 // Values are echoed in messages escaped, as file names are.
 #include "cli/Options.h"
 
+#include "app/convert/Html5Page.h"
+#include "app/convert/PageTemplate.h"
 #include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
 #include "cli/Messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <string_view>
+#include <unistd.h>
 
 namespace scrivlet {
 
@@ -17,6 +24,7 @@ const char* const Usage =
     "Usage: scrivlet-convert [OPTION]... [FILE | -] [-o OUT]\n"
     "       scrivlet-convert [OPTION]... --out-dir DIR FILE...\n"
     "       scrivlet-convert [OPTION]... -r --out-dir DIR SRC...\n"
+    "       scrivlet-convert [OPTION]... --site --out-dir DIR SRC...\n"
     "       scrivlet-convert --check [OPTION]... FILE...\n"
     "\n"
     "Converts plain text into a complete HTML page.\n"
@@ -27,6 +35,13 @@ const char* const Usage =
     "  -r, --recursive  convert every text file under each folder SRC into the same\n"
     "                   sub-folders of DIR; other files are passed over, symbolic links to\n"
     "                   folders are not followed\n"
+    "  --site           as -r, and tie each folder's pages together: in natural name\n"
+    "                   order (a2 before a10), each page gets Back, Index and Next links\n"
+    "                   before </BODY> between the lines <!-- site navigation --> and\n"
+    "                   <!-- end of site navigation -->, and each folder an index page\n"
+    "                   (index.htm) listing its pages by their first lines. A page newer\n"
+    "                   than its text is kept: only its navigation block is rewritten.\n"
+    "                   A file is written only when it changes\n"
     "  --ext-in LIST    extensions of the text files a folder holds, such as txt,md\n"
     "                   (default: txt,asc,ini,log, letters of any case)\n"
     "  --ext htm|html   extension of the pages (default: htm)\n"
@@ -42,10 +57,19 @@ const char* const Usage =
     "                   cp1251, iso-8859-2, koi8-r, ...) instead of by the rule below\n"
     "  --ascii-safe     write every character beyond ASCII as &#N;, so the page is pure\n"
     "                   ASCII and shows the same under any charset\n"
+    "  --template html5 write today's page form: doctype, UTF-8, a viewport for phones, a\n"
+    "                   small stylesheet with light and dark colours, <h1> and <p>\n"
+    "                   (default: the classic page)\n"
+    "  --template FILE  write the page of FILE, UTF-8, with {{title}}, {{body}} (the\n"
+    "                   lines as <h1> and <p>), {{navigation}} (a site's links) and\n"
+    "                   {{charset}} filled in\n"
+    "  --lang TAG       the page's language with --template html5, such as de or pt-BR\n"
+    "                   (default: en)\n"
     "  --check          write nothing; print FILE:LINE: message for what in each page\n"
     "                   will not come out as meant (an \"&\" or \"<\" left open, tags never\n"
     "                   closed, links to missing files); exit status 1 when there is any.\n"
-    "                   Takes -r (no --out-dir), --ext-in, --encoding and --ascii-safe\n"
+    "                   Takes -r (no --out-dir), --ext-in, --encoding, --ascii-safe and\n"
+    "                   --template\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -58,7 +82,7 @@ const char* const Usage =
     "  Input holding NUL bytes is not text and is refused.\n"
     "  A pipe, socket or device is read to its end, up to 1 GiB.\n"
     "  A file that another program changes while it is read is refused.\n"
-    "Output (the page is Windows-1252):\n"
+    "Output (the page is Windows-1252; UTF-8 with --template):\n"
     "  An existing OUT is replaced only once the page is whole: after a failure or a\n"
     "  signal such as Ctrl+C, SIGTERM or SIGHUP, OUT stays as it was and no temporary\n"
     "  file is left.\n"
@@ -84,6 +108,26 @@ struct OptionRow {
 bool SetTrue(bool Options::*field, Options& options) {
     options.*field = true;
     return true;
+}
+
+// A template is a page: anything past 16 MiB is not one.
+bool ReadSmallFile(const std::string& name, std::string& text, std::string& why) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    ssize_t got = 0;
+    while (text.size() <= (16u << 20) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0)
+        why = std::strerror(readError);
+    else if (text.size() > (16u << 20))
+        why = "larger than 16 MiB, not a page template";
+    return why.empty();
 }
 
 bool ReadJobs(Options& options, std::string_view value, std::string& error) {
@@ -115,6 +159,28 @@ bool ReadTextExtensions(Options& options, std::string_view value, std::string& e
     }
 }
 
+// html5, or the name of a template file, read and checked at once so that a fault is a usage
+// error before any page is written.
+bool ReadTemplate(Options& options, std::string_view value, std::string& error) {
+    options.Page.Html5 = value == "html5";
+    options.Page.Template.reset();
+    if (options.Page.Html5)
+        return true;
+    const std::string name(value);
+    std::string text, why;
+    if (!ReadSmallFile(name, text, why)) {
+        error = "--template " + Shown(name) + ": " + why;
+        return false;
+    }
+    auto parsed = std::make_shared<PageTemplate>();
+    if (!ParsePageTemplate(text, *parsed, why)) {
+        error = "--template " + Shown(name) + ": " + why;
+        return false;
+    }
+    options.Page.Template = std::move(parsed);
+    return true;
+}
+
 const OptionRow Table[] = {
     {"-h", "--help", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Help, o); }},
     {"", "--version", false, [](Options& o, auto, auto&) { return SetTrue(&Options::Version, o); }},
@@ -130,6 +196,11 @@ const OptionRow Table[] = {
      }},
     {"-r", "--recursive", false,
      [](Options& o, auto, auto&) { return SetTrue(&Options::Recursive, o); }},
+    {"", "--site", false,
+     [](Options& o, auto, auto&) {
+         o.Recursive = true;
+         return SetTrue(&Options::Site, o);
+     }},
     {"", "--ext-in", true, ReadTextExtensions},
     {"", "--ext", true,
      [](Options& o, std::string_view v, std::string& error) {
@@ -161,6 +232,16 @@ const OptionRow Table[] = {
          error = "unknown encoding " + Shown(o.Page.Encoding) + " (iconv --list names them)";
          return false;
      }},
+    {"", "--template", true, ReadTemplate},
+    {"", "--lang", true,
+     [](Options& o, std::string_view v, std::string& error) {
+         if (!IsLanguageTag(v)) {
+             error = "--lang needs a language tag such as en or pt-BR, not " + Shown(v);
+             return false;
+         }
+         o.Page.Lang = v;
+         return SetTrue(&Options::HaveLang, o);
+     }},
 };
 
 const OptionRow* Find(std::string_view name) {
@@ -179,6 +260,7 @@ bool CheckCombination(const Options& o, std::string& error) {
                           : o.Update     ? "-u"
                           : o.Watch      ? "-w"
                           : o.Jobs != 0  ? "-j"
+                          : o.Site       ? "--site"
                                          : nullptr;
     if (writing)
         error = std::string("--check writes no page and takes no ") + writing;
@@ -212,6 +294,8 @@ bool Check(const Options& o, std::string& error) {
         error = "-o and --out-dir cannot be used together";
     else if (o.NoClobber && o.Update)
         error = "-n and -u cannot be used together";
+    else if (o.Site && !o.HaveOutDir)
+        error = "--site needs --out-dir";
     else if (o.Recursive && !o.HaveOutDir)
         error = "-r needs --out-dir";
     else if (o.HaveOutDir && o.Inputs.empty())
@@ -222,6 +306,8 @@ bool Check(const Options& o, std::string& error) {
         error = "--watch cannot watch standard input";
     else if (o.Watch && !o.HaveOutput && !o.HaveOutDir)
         error = "--watch needs -o or --out-dir";
+    else if (o.HaveLang && !o.Page.Html5)
+        error = "--lang needs --template html5";
     else
         return true;
     return false;

@@ -13,6 +13,7 @@ struct Options {
     std::string Output, OutDir;
     bool HaveOutput = false, HaveOutDir = false;
     bool Recursive = false;
+    bool Site = false; // --site: implies Recursive
     // Empty: the extensions of text files the window takes (.txt, .asc, .ini, .log).
     std::vector<std::string> TextExtensions;
     std::string PageExtension = "htm";
@@ -22,7 +23,8 @@ struct Options {
     // 0: the number of cores for a tree or many files, else 1.
     unsigned Jobs = 0;
     bool Verbose = false;
-    PageOptions Page; // --encoding, --ascii-safe
+    PageOptions Page; // --encoding, --ascii-safe, --template, --lang
+    bool HaveLang = false;
     bool Help = false, Version = false;
 };
 

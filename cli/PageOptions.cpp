@@ -1,7 +1,8 @@
-// What --encoding and --ascii-safe do to one input.
+// What --encoding, --ascii-safe and --template do to one input.
 #include "cli/PageOptions.h"
 
 #include "app/convert/AsciiSafeSink.h"
+#include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
 
 namespace scrivlet {
@@ -14,6 +15,11 @@ std::string EncodingHintLine(const EncodingHint& hint) {
 
 bool WritePage(const PageOptions& options, std::string_view text, TextEncoding encoding,
                ByteSink& sink) {
+    if (options.Template)
+        return WriteTemplatePageFromFile(*options.Template, text, encoding, options.AsciiSafe,
+                                         options.Navigation, sink);
+    if (options.Html5)
+        return WriteHtml5PageFromFile(text, encoding, options.Lang, options.AsciiSafe, sink);
     if (!options.AsciiSafe)
         return WriteWebPageFromFile(text, encoding, sink);
     AsciiSafeSink ascii(sink);

@@ -3,6 +3,7 @@
 
 #include "cli/Messages.h"
 #include "cli/Signals.h"
+#include "cli/Site.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <map>
 #include <poll.h>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -85,6 +87,33 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + '/' + name;
 }
 
+// Waits until Fd has events to read; false once a stop is asked or waiting fails.
+bool AwaitEvents(int fd) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {StopFd(), POLLIN, 0}};
+    if (StopRequested() || (::poll(waits, 2, -1) < 0 && errno != EINTR))
+        return false;
+    return waits[1].revents == 0;
+}
+
+// The folders in Folder, not following links, but the out folder.
+std::vector<std::string> SubFolders(const PagePlan& plan, const std::string& folder) {
+    std::vector<std::string> folders;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return folders;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        struct stat st {};
+        if (name == "." || name == ".." ||
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode) || plan.IsOutFolder(st.st_dev, st.st_ino))
+            continue;
+        folders.push_back(Join(folder, e->d_name));
+    }
+    ::closedir(d);
+    return folders;
+}
+
 // The folder a path lies in, and its last name.
 std::pair<std::string, std::string> Split(std::string path) {
     while (path.size() > 1 && path.ends_with('/'))
@@ -105,21 +134,8 @@ void Watcher::AddTree(int root, const std::string& folder) {
         return;
     }
     FWatched[wd] = {folder, root};
-    if (DIR* d = ::opendir(folder.c_str())) {
-        std::vector<std::string> folders;
-        while (const dirent* e = ::readdir(d)) {
-            const std::string_view name = e->d_name;
-            struct stat st {};
-            if (name == "." || name == ".." ||
-                ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISDIR(st.st_mode) || FPlan.IsOutFolder(st.st_dev, st.st_ino))
-                continue;
-            folders.push_back(Join(folder, e->d_name));
-        }
-        ::closedir(d);
-        for (const std::string& sub : folders)
-            AddTree(root, sub);
-    }
+    for (const std::string& sub : SubFolders(FPlan, folder))
+        AddTree(root, sub);
 }
 
 void Watcher::AddNamed(std::size_t job) {
@@ -320,12 +336,7 @@ void Watcher::Run() {
             AddNamed(j);
     }
     alignas(inotify_event) char buffer[64 * 1024];
-    pollfd waits[2] = {{FFd, POLLIN, 0}, {StopFd(), POLLIN, 0}};
-    while (!StopRequested()) {
-        if (::poll(waits, 2, -1) < 0 && errno != EINTR)
-            break;
-        if (waits[1].revents != 0)
-            break;
+    while (AwaitEvents(FFd)) {
         for (;;) {
             const ssize_t n = ::read(FFd, buffer, sizeof buffer);
             if (n <= 0)
@@ -339,15 +350,85 @@ void Watcher::Run() {
     }
 }
 
+// --site: any change in a folder can move its neighbours' links and its index, so each burst
+// of changes is one -u run over the whole site, which reads only what changed.
+constexpr std::uint32_t Changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
+                                  IN_CREATE | IN_ONLYDIR | IN_DONT_FOLLOW;
+
+// Watches Folder and the folders under it but the out folder; a folder watched already is
+// only looked into (inotify gives it the same watch).
+void WatchTree(int fd, const PagePlan& plan, const std::string& folder,
+               std::set<std::string>& watched) {
+    if (::inotify_add_watch(fd, folder.c_str(), Changes) < 0) {
+        if (watched.insert(folder).second)
+            Report(folder, std::string("cannot watch it: ") + std::strerror(errno));
+        return;
+    }
+    watched.insert(folder);
+    for (const std::string& sub : SubFolders(plan, folder))
+        WatchTree(fd, plan, sub, watched);
+}
+
+// The site made again as with -u; its folders watched, new ones too.
+void Remake(int fd, const Options& options, std::set<std::string>& watched, Tally& tally) {
+    PagePlan plan(options);
+    plan.AddInputs();
+    const unsigned threads = JobsFor(options, plan.Jobs().size());
+    if (const std::string itself = plan.Settle(threads); !itself.empty()) {
+        Say(itself);
+        ++tally.Failed;
+        return;
+    }
+    for (const TreeRoot& root : plan.Roots())
+        WatchTree(fd, plan, root.Source, watched);
+    const Tally made = RunSite(plan, options, threads);
+    tally.Converted += made.Converted;
+    tally.Skipped += made.Skipped;
+    tally.Failed += made.Failed;
+}
+
 } // namespace
 
 void Watch(PagePlan& plan, const Options& options, Tally& tally) {
     Watcher(plan, options, tally).Run();
 }
 
+void WatchSite(const Options& options, Tally& tally) {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) {
+        Say(std::string("cannot watch: ") + std::strerror(errno));
+        return;
+    }
+    Options update = options;
+    update.Update = true;
+    std::set<std::string> watched;
+    {
+        PagePlan plan(update);
+        plan.AddInputs();
+        for (const TreeRoot& root : plan.Roots())
+            WatchTree(fd, plan, root.Source, watched);
+    }
+    alignas(inotify_event) char buffer[64 * 1024];
+    pollfd events = {fd, POLLIN, 0};
+    while (AwaitEvents(fd)) {
+        // A burst (an editor's save, a copy of many files) is one run: wait until it is over.
+        do {
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+        } while (!StopRequested() && ::poll(&events, 1, 100) > 0);
+        if (!StopRequested())
+            Remake(fd, update, watched, tally);
+    }
+    ::close(fd);
+}
+
 #else
 
 void Watch(PagePlan&, const Options&, Tally&) {
+    Say("--watch is not available on this system");
+}
+
+void WatchSite(const Options&, Tally&) {
     Say("--watch is not available on this system");
 }
 

@@ -12,4 +12,9 @@ namespace scrivlet {
 // Tally.
 void Watch(PagePlan& plan, const Options& options, Tally& tally);
 
+// The same for --site: every folder of the site's texts is watched, and after each burst of
+// changes (texts written, added, moved or removed, folders made) the site is made again as
+// with -u, so only what changed is written.
+void WatchSite(const Options& options, Tally& tally);
+
 } // namespace scrivlet

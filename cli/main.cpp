@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "cli/PagePlan.h"
 #include "cli/Signals.h"
+#include "cli/Site.h"
 #include "cli/Watch.h"
 
 #include <cstdio>
@@ -45,11 +46,16 @@ int main(int argc, char** argv) {
         Say(itself + " (see scrivlet-convert --help)");
         return 2;
     }
-    Tally tally = RunJobs(plan.Jobs(), options, threads);
+    Tally tally =
+        options.Site ? RunSite(plan, options, threads) : RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
-    if (options.Watch && !StopRequested())
-        Watch(plan, options, tally);
+    if (options.Watch && !StopRequested()) {
+        if (options.Site)
+            WatchSite(options, tally);
+        else
+            Watch(plan, options, tally);
+    }
     if (options.Verbose)
         Say(std::to_string(tally.Converted) + " converted, " + std::to_string(tally.Skipped) +
             " skipped, " + std::to_string(tally.Failed) + " failed");

@@ -1,6 +1,6 @@
 # bash completion for scrivlet-convert: its options (after --check only those it takes), files
-# for FILE and -o, folders for --out-dir, the values of --ext, --ext-in and --jobs, common code
-# pages for --encoding. Plain
+# for FILE and -o, folders for --out-dir, the values of --ext, --ext-in, --jobs, --template and
+# --lang, common code pages for --encoding. Plain
 # bash only, so it works with or without the bash-completion helpers.
 
 _scrivlet_convert() {
@@ -26,6 +26,15 @@ _scrivlet_convert() {
         mapfile -t COMPREPLY < <(compgen -W 'txt,asc,ini,log txt md' -- "$cur")
         return
         ;;
+    --template)
+        mapfile -t COMPREPLY < <(compgen -W 'html5' -- "$cur")
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --lang)
+        mapfile -t COMPREPLY < <(compgen -W 'en de fr es it nl pt pt-BR cs pl ru' -- "$cur")
+        return
+        ;;
     -j | --jobs)
         mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 $(nproc 2>/dev/null)" -- "$cur")
         return
@@ -49,10 +58,10 @@ _scrivlet_convert() {
     # --check writes nothing, so only the options that change how a text is read follow it.
     if [[ $cur == -* && " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --check "* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--encoding --ascii-safe -r --recursive --ext-in
-            --' -- "$cur")
+            --template --lang --' -- "$cur")
     elif [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check --encoding --ascii-safe -r --recursive --ext-in --ext
-            -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
+        mapfile -t COMPREPLY < <(compgen -W '-o --out-dir --check --encoding --ascii-safe -r --recursive --site --ext-in --ext
+            --template --lang -n --no-clobber -u --update -w --watch -j --jobs -v --verbose --help --version
             --' -- "$cur")
     else
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")

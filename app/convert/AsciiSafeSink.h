@@ -2,20 +2,17 @@
 // its character's Unicode value, so the page shows the same text under any charset.
 #pragma once
 
-#include "app/convert/ByteSink.h"
-
-#include <cstddef>
+#include "app/convert/HighByteSink.h"
 
 namespace scrivlet {
 
 // Stands in front of the next sink; the page passes through once, as it is written.
-class AsciiSafeSink : public ByteSink {
+class AsciiSafeSink : public HighByteSink {
 public:
-    explicit AsciiSafeSink(ByteSink& next) : FNext(next) {}
-    void Write(const char* data, std::size_t size) override;
+    using HighByteSink::HighByteSink;
 
-private:
-    ByteSink& FNext;
+protected:
+    void WriteHigh(const unsigned char* high, std::size_t size, ByteSink& next) override;
 };
 
 } // namespace scrivlet

@@ -22,14 +22,21 @@ const char* ConvertToolPath() {
 }
 
 ToolProcess RunConvertTool(const std::string& file, const std::string& option) {
+    std::vector<std::string> args;
+    if (!option.empty())
+        args.push_back(option);
+    args.push_back(file);
+    return RunConvertToolWith(args);
+}
+
+ToolProcess RunConvertToolWith(const std::vector<std::string>& args) {
     ToolProcess result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<const char*> argv = {ConvertToolPath()};
-    if (!option.empty())
-        argv.push_back(option.c_str());
-    argv.push_back(file.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     argv.push_back(nullptr);
     pid_t pid;
     const auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scrivlet::bench {
 
@@ -21,6 +22,9 @@ const char* ConvertToolPath();
 
 // The page goes to /dev/null, opened for the child; Option, when given, comes before the file.
 ToolProcess RunConvertTool(const std::string& file, const std::string& option = {});
+
+// The tool with these arguments, standard output to /dev/null.
+ToolProcess RunConvertToolWith(const std::vector<std::string>& args);
 
 // Writes Bytes to a new file of that name; false when it cannot.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

@@ -61,6 +61,12 @@ TEST(ParseOptions, AcceptedForms) {
         // Help ends the reading: what follows is never looked at.
         {{"--help", "--bogus"}, [](auto& o) { return o.Help; }},
         {{"-w", "-u", "a.txt", "-o", "p"}, [](auto& o) { return o.Watch && o.Update; }},
+        {{"a.txt"}, [](auto& o) { return !o.Page.Html5 && o.Page.Lang == "en"; }},
+        {{"--template", "html5", "--lang=pt-BR", "a.txt"},
+         [](auto& o) { return o.Page.Html5 && o.Page.Lang == "pt-BR"; }},
+        {{"--check", "--template=html5", "a.txt"}, [](auto& o) { return o.Page.Html5; }},
+        {{"--site", "--out-dir", "o", "src"}, [](auto& o) { return o.Site && o.Recursive; }},
+        {{"--site", "-w", "--out-dir", "o", "src"}, [](auto& o) { return o.Site && o.Watch; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.front() + " " + c.words.back());
@@ -100,6 +106,12 @@ TEST(ParseOptions, UsageErrors) {
         {{"--check", "--out-dir", "o", "a"}, "--check writes no page and takes no --out-dir"},
         {{"--check", "-w", "a"}, "--check writes no page and takes no -w"},
         {{"--check", "-j2", "a"}, "--check writes no page and takes no -j"},
+        {{"--template", "no-such-template", "a"},
+         "--template no-such-template: No such file or directory"},
+        {{"--site", "src"}, "--site needs --out-dir"},
+        {{"--check", "--site", "a"}, "--check writes no page and takes no --site"},
+        {{"--template", "html5", "--lang", "en US", "a"}, "--lang needs a language tag"},
+        {{"--lang", "de", "a"}, "--lang needs --template html5"},
         // Values are shown escaped, never sent to the terminal as they are.
         {{"--ext", "h\x1b[2Jm", "a"}, "--ext takes htm or html, not h\\033[2Jm"},
         {{"--x\ny"}, "unknown option --x\\ny"},
