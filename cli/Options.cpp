@@ -290,27 +290,29 @@ bool Check(const Options& o, std::string& error) {
         return CheckCombination(o, error);
     if (!NamesGiven(o, error))
         return false;
-    if (o.HaveOutput && o.HaveOutDir)
-        error = "-o and --out-dir cannot be used together";
-    else if (o.NoClobber && o.Update)
-        error = "-n and -u cannot be used together";
-    else if (o.Site && !o.HaveOutDir)
-        error = "--site needs --out-dir";
-    else if (o.Recursive && !o.HaveOutDir)
-        error = "-r needs --out-dir";
-    else if (o.HaveOutDir && o.Inputs.empty())
-        error = o.Recursive ? "-r needs at least one folder" : "--out-dir needs at least one FILE";
-    else if (!o.HaveOutDir && o.Inputs.size() > 1)
-        error = "several files need --out-dir";
-    else if (o.Watch && readsStandardInput)
-        error = "--watch cannot watch standard input";
-    else if (o.Watch && !o.HaveOutput && !o.HaveOutDir)
-        error = "--watch needs -o or --out-dir";
-    else if (o.HaveLang && !o.Page.Html5)
-        error = "--lang needs --template html5";
-    else
-        return true;
-    return false;
+    // The first that applies is the one told.
+    const struct {
+        bool Applies;
+        const char* Error;
+    } rules[] = {
+        {o.HaveOutput && o.HaveOutDir, "-o and --out-dir cannot be used together"},
+        {o.NoClobber && o.Update, "-n and -u cannot be used together"},
+        {o.Site && !o.HaveOutDir, "--site needs --out-dir"},
+        {o.Recursive && !o.HaveOutDir, "-r needs --out-dir"},
+        {o.HaveOutDir && o.Inputs.empty(),
+         o.Recursive ? "-r needs at least one folder" : "--out-dir needs at least one FILE"},
+        {!o.HaveOutDir && o.Inputs.size() > 1, "several files need --out-dir"},
+        {o.Watch && readsStandardInput, "--watch cannot watch standard input"},
+        {o.Watch && !o.HaveOutput && !o.HaveOutDir, "--watch needs -o or --out-dir"},
+        {o.HaveLang && !o.Page.Html5, "--lang needs --template html5"},
+    };
+    for (const auto& rule : rules) {
+        if (rule.Applies) {
+            error = rule.Error;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

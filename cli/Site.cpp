@@ -178,18 +178,18 @@ LastIndex ReadLastIndex(const std::string& path) {
     std::string page, error;
     if (!ReadPage(path, page, error))
         return last;
-    constexpr std::string_view open = "<li><a href=\"", close = "</a></li>\r\n";
-    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
-        const auto quote = page.find('"', at + open.size());
-        const auto end = page.find(close, at);
+    constexpr std::string_view Open = "<li><a href=\"", Close = "</a></li>\r\n";
+    for (std::size_t at = page.find(Open); at != std::string::npos; at = page.find(Open, at)) {
+        const auto quote = page.find('"', at + Open.size());
+        const auto end = page.find(Close, at);
         if (quote == std::string::npos || end == std::string::npos)
             break;
-        std::string href = page.substr(at + open.size(), quote - at - open.size());
+        std::string href = page.substr(at + Open.size(), quote - at - Open.size());
         if (href.find('/') == std::string::npos) {
             last.Hrefs.push_back(std::move(href));
-            last.Lines.push_back(page.substr(at, end + close.size() - at));
+            last.Lines.push_back(page.substr(at, end + Close.size() - at));
         }
-        at = end + close.size();
+        at = end + Close.size();
     }
     return last;
 }
@@ -333,9 +333,20 @@ void MakeSitePage(SitePage& p, const NavigationLinks& links, const std::string* 
 
 } // namespace
 
-Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
-    Tally tally;
-    const std::string indexName = IndexName(options);
+namespace {
+
+using SiteFolders = std::map<std::string, std::vector<SitePage*>>;
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
+// The jobs that may have a page in the site; the others are told and counted.
+std::vector<SitePage> AcceptedPages(const PagePlan& plan, const std::string& indexName,
+                                    Tally& tally) {
     std::vector<SitePage> pages;
     for (const PageJob& job : plan.Jobs()) {
         if (!job.Refusal.empty()) {
@@ -348,9 +359,12 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
             pages.emplace_back().Job = &job;
         }
     }
+    return pages;
+}
 
-    // Each out folder's pages in order, and the folders above them up to the out folder.
-    std::map<std::string, std::vector<SitePage*>> folders;
+// Each out folder's pages in order, and the folders above them up to the out folder.
+SiteFolders FoldersOf(const PagePlan& plan, const Options& options, std::vector<SitePage>& pages) {
+    SiteFolders folders;
     for (const TreeRoot& root : plan.Roots())
         folders[root.Out];
     for (SitePage& p : pages) {
@@ -366,34 +380,37 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
         std::sort(list.begin(), list.end(), [](const SitePage* a, const SitePage* b) {
             return NaturalLess(BaseName(a->Job->Input), BaseName(b->Job->Input));
         });
+    return folders;
+}
 
-    // One pass in the plan's order, each text read once and its page written at once, with
-    // the links of its neighbours as they stand before any of them is read.
-    // With -u, a page whose place in the last index is the same is not looked into.
-    struct Work {
-        SitePage* Page;
-        NavigationLinks Links;
-        const std::string* LastEntry = nullptr;
-    };
-    std::vector<Work> work;
-    work.reserve(pages.size());
-    std::map<std::string, LastIndex> lastIndexes;
+struct SiteWork {
+    SitePage* Page;
+    NavigationLinks Links;
+    const std::string* LastEntry = nullptr;
+};
+
+// Each page with the links of its neighbours as they stand before any of them is read. With
+// -u, a page whose place in the last index is the same is not looked into.
+std::vector<SiteWork> PlanWork(const SiteFolders& folders, const Options& options,
+                               const std::string& indexName,
+                               std::map<std::string, LastIndex>& lastIndexes) {
+    std::vector<SiteWork> work;
     for (const auto& [folder, list] : folders) {
         const LastIndex* last = nullptr;
         if (options.Update)
-            last = &(lastIndexes[folder] = ReadLastIndex(folder + "/" + indexName));
+            last = &(lastIndexes[folder] = ReadLastIndex(PathIn(folder, indexName)));
         for (std::size_t i = 0; i < list.size(); ++i) {
-            Work& w = work.emplace_back(Work{list[i], LinksAt(list, i, indexName)});
+            SiteWork& w = work.emplace_back(SiteWork{list[i], LinksAt(list, i, indexName)});
             if (last)
                 w.LastEntry = SameInLastIndex(*last, Href(BaseName(list[i]->Job->Page)), w.Links);
         }
     }
-    Counts counts;
-    ForEachIndex(work.size(), threads, [&](std::size_t i) {
-        MakeSitePage(*work[i].Page, work[i].Links, work[i].LastEntry, options, counts);
-    });
+    return work;
+}
 
-    // A text that failed has no page: its neighbours link past it.
+// A text that failed has no page: its neighbours link past it.
+void LinkPastFailed(SiteFolders& folders, const Options& options, const std::string& indexName,
+                    Counts& counts) {
     for (auto& [folder, list] : folders) {
         const auto gone = std::remove_if(list.begin(), list.end(), [](const SitePage* p) {
             return p->State == PageState::Failed;
@@ -414,22 +431,28 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
             }
         }
     }
-    tally.Converted += counts.Converted;
-    tally.Skipped += counts.Skipped;
-    tally.Failed += counts.Failed;
+}
 
+// The index's lines: the sub-folders' indexes, then the pages in order.
+std::string IndexEntries(const SiteFolders& folders, const std::string& folder,
+                         const std::vector<SitePage*>& list, const std::string& indexName) {
+    std::string entries;
+    for (const auto& [sub, subList] : folders)
+        if (sub != folder && FolderOf(sub) == folder)
+            AddEntry(entries, PathIn(Href(BaseName(sub)), Href(indexName)),
+                     NameAsText(BaseName(sub)) + "/");
+    for (const SitePage* p : list) {
+        if (p->State == PageState::Unchanged)
+            entries += p->Entry;
+        else
+            AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
+    }
+    return entries;
+}
+
+void WriteIndexes(const SiteFolders& folders, const PagePlan& plan, const Options& options,
+                  const std::string& indexName, Tally& tally) {
     for (const auto& [folder, list] : folders) {
-        std::string entries;
-        for (const auto& [sub, subList] : folders)
-            if (sub != folder && FolderOf(sub) == folder)
-                AddEntry(entries, Href(BaseName(sub)) + "/" + Href(indexName),
-                         NameAsText(BaseName(sub)) + "/");
-        for (const SitePage* p : list) {
-            if (p->State == PageState::Unchanged)
-                entries += p->Entry;
-            else
-                AddEntry(entries, Href(BaseName(p->Job->Page)), p->Title);
-        }
         // A tree's top index is named after the folder of texts, not the one of pages.
         std::string named = folder;
         for (const TreeRoot& root : plan.Roots())
@@ -437,14 +460,36 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
                 named = root.Source;
         while (named.size() > 1 && named.back() == '/')
             named.pop_back();
-        const std::string index = folder + "/" + indexName;
+        const std::string index = PathIn(folder, indexName);
         std::string now, error;
-        const std::string page = IndexPage(NameAsText(BaseName(named)), entries, options);
+        const std::string page = IndexPage(NameAsText(BaseName(named)),
+                                           IndexEntries(folders, folder, list, indexName), options);
         if (!(ReadPage(index, now, error) && now == page) && !WriteWhole(index, page, error)) {
             Say(error);
             ++tally.Failed;
         }
     }
+}
+
+} // namespace
+
+Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
+    Tally tally;
+    const std::string indexName = IndexName(options);
+    std::vector<SitePage> pages = AcceptedPages(plan, indexName, tally);
+    SiteFolders folders = FoldersOf(plan, options, pages);
+    // One pass in the plan's order, each text read once and its page written at once.
+    std::map<std::string, LastIndex> lastIndexes;
+    const std::vector<SiteWork> work = PlanWork(folders, options, indexName, lastIndexes);
+    Counts counts;
+    ForEachIndex(work.size(), threads, [&](std::size_t i) {
+        MakeSitePage(*work[i].Page, work[i].Links, work[i].LastEntry, options, counts);
+    });
+    LinkPastFailed(folders, options, indexName, counts);
+    tally.Converted += counts.Converted;
+    tally.Skipped += counts.Skipped;
+    tally.Failed += counts.Failed;
+    WriteIndexes(folders, plan, options, indexName, tally);
     return tally;
 }
 

@@ -27,10 +27,10 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 std::size_t LastBodyEnd(std::string_view page) {
-    constexpr std::string_view tag = "</body>";
+    constexpr std::string_view Tag = "</body>";
     for (std::size_t at = page.rfind('<'); at != std::string_view::npos;
          at = page.rfind('<', at - 1)) {
-        if (SameLetters(page.substr(at, tag.size()), tag))
+        if (SameLetters(page.substr(at, Tag.size()), Tag))
             return at;
         if (at == 0)
             break;
