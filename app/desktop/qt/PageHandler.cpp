@@ -17,7 +17,7 @@ const QString OwnEntry = QStringLiteral("scrivlet.desktop");
 // The program an entry's Exec line starts, without its folder.
 QString ProgramOfEntry(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > 1024 * 1024)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > qint64(1024) * 1024)
         return {};
     bool inMain = false;
     while (!file.atEnd()) {

@@ -82,7 +82,8 @@ void LiveView::PageReplaced() {
 }
 
 bool LiveView::focusNextPrevChild(bool next) {
-    return QWidget::focusNextPrevChild(next);
+    // Past QTextBrowser's own, which walks the links: the view is one stop in the tab order.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void LiveView::keyPressEvent(QKeyEvent* event) {
