@@ -31,9 +31,9 @@ while IFS='|' read -r typed expected; do
         status=1
     fi
 done <<'EOF'
--|-- --ascii-safe --check --encoding --ext --ext-in --help --jobs --no-clobber --out-dir --recursive --update --verbose --version --watch -j -n -o -r -u -v -w
+-|-- --ascii-safe --check --encoding --ext --ext-in --help --jobs --lang --no-clobber --out-dir --recursive --site --template --update --verbose --version --watch -j -n -o -r -u -v -w
 --ext |htm html
---check -|-- --ascii-safe --encoding --ext-in --recursive -r
+--check -|-- --ascii-safe --encoding --ext-in --lang --recursive --template -r
 --check --encoding koi8-r --a|--ascii-safe
 --ext-in t|txt txt,asc,ini,log
 -r --out-dir |site
