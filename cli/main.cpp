@@ -14,14 +14,17 @@
 
 using namespace scrivlet;
 
+static int UsageError(const std::string& error) {
+    Say(error + " (see scrivlet-convert --help)");
+    return 2;
+}
+
 int main(int argc, char** argv) {
     InstallSignalHandling();
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        Say(error + " (see scrivlet-convert --help)");
-        return 2;
-    }
+    if (!ParseOptions(argc, argv, options, error))
+        return UsageError(error);
     if (options.Help || options.Version) {
         if (options.Help)
             std::fputs(Usage, stdout);
@@ -42,20 +45,14 @@ int main(int argc, char** argv) {
     std::string itself = plan.NamedOntoItself();
     if (itself.empty())
         itself = plan.Settle(threads);
-    if (!itself.empty()) {
-        Say(itself + " (see scrivlet-convert --help)");
-        return 2;
-    }
+    if (!itself.empty())
+        return UsageError(itself);
     Tally tally =
         options.Site ? RunSite(plan, options, threads) : RunJobs(plan.Jobs(), options, threads);
     tally.Skipped += plan.PassedOver();
     tally.Failed += plan.Unreadable();
-    if (options.Watch && !StopRequested()) {
-        if (options.Site)
-            WatchSite(options, tally);
-        else
-            Watch(plan, options, tally);
-    }
+    if (options.Watch && !StopRequested())
+        options.Site ? WatchSite(options, tally) : Watch(plan, options, tally);
     if (options.Verbose)
         Say(std::to_string(tally.Converted) + " converted, " + std::to_string(tally.Skipped) +
             " skipped, " + std::to_string(tally.Failed) + " failed");
