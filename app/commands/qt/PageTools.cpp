@@ -122,7 +122,10 @@ const PageTools::Key* PageTools::KeyFor(const QEvent* event) const {
 }
 
 bool PageTools::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FOutput && !FOutput->isReadOnly()) {
+    // Keys only: the pane's other events include those of its own destruction, when it is no
+    // longer a pane to ask anything of.
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && watched == FOutput && !FOutput->isReadOnly()) {
         if (event->type() == QEvent::ShortcutOverride && KeyFor(event)) {
             event->accept(); // the pane's, not the window's: it comes as a key press
             return true;
