@@ -1,9 +1,9 @@
 // A pool of threads taking jobs in order from one counter.
 #include "cli/Batch.h"
 
-#include "cli/Messages.h"
-#include "cli/Signals.h"
-#include "cli/WorkRanges.h"
+#include "app/site/Messages.h"
+#include "app/site/Signals.h"
+#include "app/site/WorkRanges.h"
 
 #include <algorithm>
 #include <atomic>

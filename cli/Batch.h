@@ -1,17 +1,14 @@
 // Many inputs converted at once, each message a whole line, a progress line on a terminal.
 #pragma once
 
-#include "cli/Convert.h"
-#include "cli/Options.h"
-#include "cli/PagePlan.h"
+#include "app/site/Convert.h"
+#include "app/site/Options.h"
+#include "app/site/PagePlan.h"
+#include "app/site/Tally.h"
 
 #include <vector>
 
 namespace scrivlet {
-
-struct Tally {
-    unsigned Converted = 0, Skipped = 0, Failed = 0;
-};
 
 ExistingPage ExistingPageRule(const Options& options);
 

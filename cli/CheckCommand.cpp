@@ -6,10 +6,10 @@
 #include "app/check/ConvertedLines.h"
 #include "app/check/PageCheck.h"
 #include "app/convert/MakePage.h"
-#include "cli/InputText.h"
-#include "cli/Messages.h"
+#include "app/site/InputText.h"
+#include "app/site/Messages.h"
+#include "app/site/PagePlan.h"
 #include "cli/PageBuffer.h"
-#include "cli/PagePlan.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 

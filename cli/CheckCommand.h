@@ -1,7 +1,7 @@
 // scrivlet-convert --check: the page check on the pages the tool would make.
 #pragma once
 
-#include "cli/Options.h"
+#include "app/site/Options.h"
 
 namespace scrivlet {
 

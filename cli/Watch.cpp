@@ -1,9 +1,9 @@
 // Watching with inotify: one watch per folder of a tree, and the folders of named files.
 #include "cli/Watch.h"
 
-#include "cli/Messages.h"
-#include "cli/Signals.h"
-#include "cli/Site.h"
+#include "app/site/Messages.h"
+#include "app/site/Signals.h"
+#include "app/site/Site.h"
 
 #include <cerrno>
 #include <cstring>

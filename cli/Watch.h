@@ -1,9 +1,9 @@
 // --watch: after the first pass, each text is converted again once it is written.
 #pragma once
 
+#include "app/site/Options.h"
+#include "app/site/PagePlan.h"
 #include "cli/Batch.h"
-#include "cli/Options.h"
-#include "cli/PagePlan.h"
 
 namespace scrivlet {
 

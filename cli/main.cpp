@@ -1,12 +1,12 @@
 // scrivlet-convert: turns plain text files into web pages from the shell, exactly as the
 // "Make Web Page" button does with an empty result pane.
+#include "app/site/Messages.h"
+#include "app/site/PagePlan.h"
+#include "app/site/Signals.h"
+#include "app/site/Site.h"
 #include "cli/Batch.h"
 #include "cli/CheckCommand.h"
-#include "cli/Messages.h"
-#include "cli/Options.h"
-#include "cli/PagePlan.h"
-#include "cli/Signals.h"
-#include "cli/Site.h"
+#include "cli/CommandLine.h"
 #include "cli/Watch.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The tool's option reading and page plan, on the library: the accepted forms and the usage
 // errors as tables, and the pages a plan gives on small trees.
-#include "cli/Options.h"
-#include "cli/PagePlan.h"
+#include "app/site/PagePlan.h"
+#include "cli/CommandLine.h"
 
 #include "tests/support/TestFiles.h"
 

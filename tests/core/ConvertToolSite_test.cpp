@@ -1,8 +1,8 @@
 // --site: the order of a folder's pages, the navigation block's bytes and where it goes, and on
 // the real tool: the block taken out gives the page made alone, hand-finished pages keep every
 // other byte, -u touches exactly the files a new text changes, and the faults name their file.
-#include "cli/NaturalOrder.h"
-#include "cli/SiteNavigation.h"
+#include "app/site/NaturalOrder.h"
+#include "app/site/SiteNavigation.h"
 
 #include "tests/support/TestFiles.h"
 

@@ -26,7 +26,8 @@ bool RenameTemporary(const std::string& temp, const std::string& path);
 void RemoveTemporary(const std::string& temp);
 
 // A read-only mapping whose pages the bus-error handler replaces by zeros should its file
-// shrink. Returns a slot, or -1 when every slot is taken (read the file instead).
+// shrink. Returns a slot, or -1 when every slot is taken or no handler was installed (read
+// the file instead).
 int WatchMapping(const void* begin, std::size_t size);
 void ForgetMapping(int slot);
 // True once a page of the slot's mapping was lost: it now reads as zeros.

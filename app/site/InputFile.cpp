@@ -1,8 +1,8 @@
 // Mapping or reading an input, and noticing when a mapped file is cut short under it.
-#include "cli/InputFile.h"
+#include "app/site/InputFile.h"
 
 #include "app/files/FileBytesCheck.h"
-#include "cli/Signals.h"
+#include "app/site/Signals.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Following symbolic links and telling files from FIFOs and devices before a page is written.
-#include "cli/OutputTarget.h"
+#include "app/site/OutputTarget.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,7 @@
 // conversions run at once, and file names shown so that they cannot drive the terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ std::string Shown(std::string_view name);
 
 // "scrivlet-convert: " and Line, as one write.
 void Say(std::string_view line);
+// Lines said from now on go to Sink (without the tool's name) instead of standard error; an
+// empty Sink puts standard error back. Called from whichever thread says the line.
+void SetMessageSink(std::function<void(std::string_view)> sink);
 // "scrivlet-convert: NAME: WHY" with Name shown escaped.
 void Report(std::string_view name, std::string_view why);
 

@@ -1,5 +1,5 @@
 // The bus-error handler for mapped inputs and the thread that waits for the ending signals.
-#include "cli/Signals.h"
+#include "app/site/Signals.h"
 
 #include "app/desktop/FileSizeSignal.h"
 
@@ -37,6 +37,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler"
 
 MappingSlot mappings[MappingSlots];
 std::uintptr_t pageSize = 4096;
+// Without the bus-error handler (a program other than the tool) a shrinking file would end the
+// program: inputs are then read, never mapped.
+std::atomic<bool> busErrorsCaught{false};
 
 // A read of a mapped page past the end of a file that shrank: put zero pages in place of the
 // rest of the mapping and go on; the conversion's result is thrown away afterwards. Any other
@@ -132,7 +135,7 @@ void InstallSignalHandling() {
     bus.sa_sigaction = OnBusError;
     bus.sa_flags = SA_SIGINFO;
     sigemptyset(&bus.sa_mask);
-    ::sigaction(SIGBUS, &bus, nullptr);
+    busErrorsCaught = ::sigaction(SIGBUS, &bus, nullptr) == 0;
 
     sigset_t set = EndingSignals();
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -198,6 +201,8 @@ void RemoveTemporary(const std::string& temp) {
 }
 
 int WatchMapping(const void* begin, std::size_t size) {
+    if (!busErrorsCaught)
+        return -1;
     for (int i = 0; i < MappingSlots; ++i) {
         MappingSlot& slot = mappings[i];
         if (slot.Used.exchange(true))

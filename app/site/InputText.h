@@ -1,9 +1,9 @@
 // One input read and decided on as text, the same way for a conversion and for --check.
 #pragma once
 
+#include "app/convert/PageOptions.h"
 #include "app/files/FileTextRule.h"
-#include "cli/InputFile.h"
-#include "cli/PageOptions.h"
+#include "app/site/InputFile.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // One input to one page, as the tool does it for every input it is given.
 #pragma once
 
-#include "cli/InputText.h"
-#include "cli/PageOptions.h"
+#include "app/convert/PageOptions.h"
+#include "app/site/InputText.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Stretches of a list shared out to threads, taken a few indices at a time.
-#include "cli/WorkRanges.h"
+#include "app/site/WorkRanges.h"
 
 #include <algorithm>
 #include <system_error>

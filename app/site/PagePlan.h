@@ -3,7 +3,7 @@
 // page of another input.
 #pragma once
 
-#include "cli/Options.h"
+#include "app/site/Options.h"
 
 #include <cstddef>
 #include <string>

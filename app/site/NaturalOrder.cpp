@@ -1,4 +1,4 @@
-#include "cli/NaturalOrder.h"
+#include "app/site/NaturalOrder.h"
 
 namespace scrivlet {
 

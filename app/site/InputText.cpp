@@ -1,9 +1,9 @@
 // Opening an input and taking its text by the file rule; memory is given back as it is read.
-#include "cli/InputText.h"
+#include "app/site/InputText.h"
 
 #include "app/convert/MakePage.h"
 #include "app/convert/TranslateFile.h"
-#include "cli/Messages.h"
+#include "app/site/Messages.h"
 
 namespace scrivlet {
 

@@ -1,18 +1,19 @@
 // Two passes: the first reads every text (its title, and its page when it is to be made), the
 // second, once the order of each folder is known, places the navigation blocks and writes.
-#include "cli/Site.h"
+#include "app/site/Site.h"
 
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/Html5Page.h"
 #include "app/convert/MakePage.h"
 #include "app/convert/PageTemplate.h"
-#include "cli/AtomicWrite.h"
-#include "cli/InputText.h"
-#include "cli/Messages.h"
-#include "cli/NaturalOrder.h"
-#include "cli/OutputTarget.h"
-#include "cli/SiteNavigation.h"
-#include "cli/WorkRanges.h"
+#include "app/site/AtomicWrite.h"
+#include "app/site/InputText.h"
+#include "app/site/Messages.h"
+#include "app/site/NaturalOrder.h"
+#include "app/site/OutputTarget.h"
+#include "app/site/Signals.h"
+#include "app/site/SiteNavigation.h"
+#include "app/site/WorkRanges.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ std::string BaseName(const std::string& path) {
 
 // Unchanged: with -u, a page the last run left as it is now (its text not newer, its
 // neighbours the same in the index): neither its text nor the page is read.
-enum class PageState { Failed, Made, HandFinished, Kept, Unchanged };
+// NotStarted: the run was stopped before the page's turn.
+enum class PageState { Failed, Made, HandFinished, Kept, Unchanged, NotStarted };
 
 struct SitePage {
     const PageJob* Job = nullptr;
@@ -295,6 +297,7 @@ void MakeSitePage(SitePage& p, const NavigationLinks& links, const std::string* 
         bool written = false;
         switch (p.State) {
         case PageState::Failed:
+        case PageState::NotStarted:
             ++counts.Failed;
             return;
         case PageState::Kept:
@@ -413,7 +416,7 @@ void LinkPastFailed(SiteFolders& folders, const Options& options, const std::str
                     Counts& counts) {
     for (auto& [folder, list] : folders) {
         const auto gone = std::remove_if(list.begin(), list.end(), [](const SitePage* p) {
-            return p->State == PageState::Failed;
+            return p->State == PageState::Failed || p->State == PageState::NotStarted;
         });
         if (gone == list.end())
             continue;
@@ -473,7 +476,8 @@ void WriteIndexes(const SiteFolders& folders, const PagePlan& plan, const Option
 
 } // namespace
 
-Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
+Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads,
+              SiteControl* control) {
     Tally tally;
     const std::string indexName = IndexName(options);
     std::vector<SitePage> pages = AcceptedPages(plan, indexName, tally);
@@ -482,9 +486,21 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads) {
     std::map<std::string, LastIndex> lastIndexes;
     const std::vector<SiteWork> work = PlanWork(folders, options, indexName, lastIndexes);
     Counts counts;
+    std::atomic<unsigned> stopped{0};
+    if (control)
+        control->All = work.size();
     ForEachIndex(work.size(), threads, [&](std::size_t i) {
+        if (StopRequested() || (control && control->Stop)) {
+            work[i].Page->State = PageState::NotStarted;
+            ++stopped;
+            return;
+        }
         MakeSitePage(*work[i].Page, work[i].Links, work[i].LastEntry, options, counts);
+        if (control)
+            ++control->Done;
     });
+    if (control)
+        control->Stopped = stopped;
     LinkPastFailed(folders, options, indexName, counts);
     tally.Converted += counts.Converted;
     tally.Skipped += counts.Skipped;

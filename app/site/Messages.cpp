@@ -1,5 +1,5 @@
 // One lock and one write per line, so messages of parallel jobs never mix within a line.
-#include "cli/Messages.h"
+#include "app/site/Messages.h"
 
 #include "text/Utf8.h"
 
@@ -13,6 +13,7 @@ namespace {
 
 std::mutex lineLock;
 bool progressShown = false;
+std::function<void(std::string_view)> messageSink;
 
 void WriteAll(std::string_view text) {
     while (!text.empty()) {
@@ -71,7 +72,19 @@ std::string Shown(std::string_view name) {
     return out;
 }
 
+void SetMessageSink(std::function<void(std::string_view)> sink) {
+    const std::lock_guard<std::mutex> held(lineLock);
+    messageSink = std::move(sink);
+}
+
 void Say(std::string_view line) {
+    {
+        const std::lock_guard<std::mutex> held(lineLock);
+        if (messageSink) {
+            messageSink(line);
+            return;
+        }
+    }
     std::string whole;
     whole.reserve(line.size() + 24);
     whole += "scrivlet-convert: ";

@@ -1,7 +1,7 @@
 // Atomic whole-file writes over POSIX calls.
-#include "cli/AtomicWrite.h"
+#include "app/site/AtomicWrite.h"
 
-#include "cli/Signals.h"
+#include "app/site/Signals.h"
 
 #include <cerrno>
 #include <cstdio>

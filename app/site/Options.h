@@ -1,9 +1,11 @@
-// The command line of scrivlet-convert: what it asks for, read from one table of options.
+// What a run over files asks for: the inputs, where their pages go, which pages are made again
+// and the page's form. The tool fills it from its command line, the window from its dialogs.
 #pragma once
 
-#include "cli/PageOptions.h"
+#include "app/convert/PageOptions.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scrivlet {
@@ -28,12 +30,7 @@ struct Options {
     bool Help = false, Version = false;
 };
 
-// False with the reason (the text after "scrivlet-convert: ") for a usage error.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
-
 // True when Name has one of the extensions a text input has, A to Z compared as a to z.
 bool IsTextName(const Options& options, std::string_view name);
-
-extern const char* const Usage;
 
 } // namespace scrivlet

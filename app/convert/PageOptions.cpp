@@ -1,5 +1,5 @@
 // What --encoding, --ascii-safe and --template do to one input.
-#include "cli/PageOptions.h"
+#include "app/convert/PageOptions.h"
 
 #include "app/convert/AsciiSafeSink.h"
 #include "app/convert/Html5Page.h"

@@ -1,13 +1,12 @@
 // Reading the command line, --check included. Each option is one row of the table below: adding
 // one means a field in Options, a row here, a line in Usage, and its combinations in Check.
 // Values are echoed in messages escaped, as file names are.
-#include "cli/Options.h"
+#include "cli/CommandLine.h"
 
 #include "app/convert/Html5Page.h"
 #include "app/convert/PageTemplate.h"
-#include "app/files/FileKind.h"
 #include "app/files/NamedEncoding.h"
-#include "cli/Messages.h"
+#include "app/site/Messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -360,23 +359,6 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             return true;
     }
     return Check(options, error);
-}
-
-bool IsTextName(const Options& options, std::string_view name) {
-    if (options.TextExtensions.empty())
-        return KindOfFileName(name) == FileKind::Text;
-    const auto slash = name.find_last_of('/');
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return false;
-    const std::string_view extension = name.substr(dot + 1);
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::any_of(options.TextExtensions.begin(), options.TextExtensions.end(),
-                       [&](const std::string& wanted) {
-                           return std::equal(wanted.begin(), wanted.end(), extension.begin(),
-                                             extension.end(),
-                                             [&](char a, char b) { return lower(a) == lower(b); });
-                       });
 }
 
 } // namespace scrivlet

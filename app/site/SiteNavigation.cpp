@@ -1,4 +1,4 @@
-#include "cli/SiteNavigation.h"
+#include "app/site/SiteNavigation.h"
 
 #include <algorithm>
 

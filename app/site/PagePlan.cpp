@@ -1,10 +1,10 @@
 // Walking the trees given with -r and keeping pages off the inputs and off each other.
-#include "cli/PagePlan.h"
+#include "app/site/PagePlan.h"
 
-#include "cli/Convert.h"
-#include "cli/InputText.h"
-#include "cli/Messages.h"
-#include "cli/WorkRanges.h"
+#include "app/site/Convert.h"
+#include "app/site/InputText.h"
+#include "app/site/Messages.h"
+#include "app/site/WorkRanges.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 // Reading an input, checking it is text, and writing its page where it was asked for.
-#include "cli/Convert.h"
+#include "app/site/Convert.h"
 
 #include "app/convert/MakePage.h"
-#include "cli/AtomicWrite.h"
-#include "cli/InputText.h"
-#include "cli/Messages.h"
-#include "cli/OutputTarget.h"
-#include "cli/PageOptions.h"
+#include "app/convert/PageOptions.h"
+#include "app/site/AtomicWrite.h"
+#include "app/site/InputText.h"
+#include "app/site/Messages.h"
+#include "app/site/OutputTarget.h"
 
 #include <cerrno>
 #include <cstring>
