@@ -166,6 +166,7 @@ void TForm1::ReadSettings() {
     page.Folder = s.SaveFolder;
     Session->SetCurrentPage(page);
     AsciiSafeAction->setChecked(s.AsciiSafePages);
+    TakePageForm(s);
     if (SettingsFile(FFiles.Settings).Usable())
         Session->RecentFiles =
             QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList();
@@ -195,7 +196,10 @@ void TForm1::WriteSettings() {
             !file.Usable() ||
             QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList() ==
                 Session->RecentFiles;
-        if (s.AsciiSafePages == AsciiSafeAction->isChecked() && recentKept)
+        WindowSettings now = s;
+        StorePageForm(now);
+        if (s.AsciiSafePages == AsciiSafeAction->isChecked() && recentKept &&
+            s.PageForm == now.PageForm && s.TemplateFile == now.TemplateFile)
             return;
     } else {
         s.Geometry = PlaceToStore(frameGeometry(), FStoredPosition,
@@ -204,6 +208,7 @@ void TForm1::WriteSettings() {
         s.SaveFolder = Session->Page().Folder;
     }
     s.AsciiSafePages = AsciiSafeAction->isChecked();
+    StorePageForm(s);
     // A run that never showed the live view leaves its keys as they were.
     QVariantMap viewKeys;
     if (Live && normal)

@@ -24,7 +24,9 @@ class Desktop;
 class LiveView;
 class PageTools;
 class PageSession;
+class SiteRun;
 class TColorMemo;
+struct WindowSettings;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -62,6 +64,12 @@ public:
     PageTools* MarkupTools = nullptr;
     // Tools > Open Recent, filled from the session's list each time it opens.
     QMenu* RecentMenu = nullptr;
+    // Tools > Page Template's three forms, and Make Site from Folder with its run.
+    QAction* ClassicPageAction = nullptr;
+    QAction* Html5PageAction = nullptr;
+    QAction* TemplateFileAction = nullptr;
+    QAction* MakeSiteAction = nullptr;
+    SiteRun* Site = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     HintLabel* HintLine = nullptr;
 
@@ -81,6 +89,10 @@ public:
     void PrintRenderedClick(bool toPdf);
     // Reads the source pane's file again in a code page the user picks.
     void ReopenWithEncoding();
+    // A page form picked in Tools > Page Template; a template file is asked for and checked.
+    void PageFormChosen(QAction* action);
+    // Asks for the folder of texts and the folder of pages, then makes the site.
+    void MakeSiteClick();
     // Tools > Open Recent's items, from the session's list.
     void FillRecentMenu();
     // Loads a dropped file by its kind; any other kind is ignored.
@@ -98,6 +110,12 @@ protected:
 private:
     void CreateControls();
     void CreateTools();
+    void CreateSiteTools();
+    // The page form as the settings keep it, both ways.
+    void TakePageForm(const WindowSettings& settings);
+    void StorePageForm(WindowSettings& settings) const;
+    // The form's item checked, as the session has it.
+    void ShowPageForm();
     void MakeLiveView();
     void UpdateSideVisibility();
     void FormCreate();

@@ -168,6 +168,7 @@ void TForm1::CreateControls() {
     connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
     ToolsMenu->addAction(MarkupTools->EditSnippetsAction);
     ToolsMenu->addAction(MarkupTools->CloseTagsAction);
+    CreateSiteTools();
     MarkupTools->SnippetFileName =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
             .filePath(QStringLiteral("snippets.txt"));

@@ -7,15 +7,12 @@
 #include "app/convert/PageTemplate.h"
 #include "app/files/NamedEncoding.h"
 #include "app/site/Messages.h"
+#include "app/site/TemplateFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 namespace scrivlet {
 
@@ -109,26 +106,6 @@ bool SetTrue(bool Options::*field, Options& options) {
     return true;
 }
 
-// A template is a page: anything past 16 MiB is not one.
-bool ReadSmallFile(const std::string& name, std::string& text, std::string& why) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    ssize_t got = 0;
-    while (text.size() <= (16u << 20) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    const int readError = errno;
-    ::close(fd);
-    if (got < 0)
-        why = std::strerror(readError);
-    else if (text.size() > (16u << 20))
-        why = "larger than 16 MiB, not a page template";
-    return why.empty();
-}
-
 bool ReadJobs(Options& options, std::string_view value, std::string& error) {
     unsigned n = 0;
     const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -166,13 +143,9 @@ bool ReadTemplate(Options& options, std::string_view value, std::string& error) 
     if (options.Page.Html5)
         return true;
     const std::string name(value);
-    std::string text, why;
-    if (!ReadSmallFile(name, text, why)) {
-        error = "--template " + Shown(name) + ": " + why;
-        return false;
-    }
-    auto parsed = std::make_shared<PageTemplate>();
-    if (!ParsePageTemplate(text, *parsed, why)) {
+    std::string why;
+    auto parsed = ReadTemplateFile(name, false, why);
+    if (!parsed) {
         error = "--template " + Shown(name) + ": " + why;
         return false;
     }

@@ -59,7 +59,8 @@ bool Older(const struct timespec& a, const struct timespec& b) {
 }
 
 // Reads the text; converts it unless its page is the user's (newer) or is to be kept (-n).
-void ReadText(SitePage& p, const Options& options) {
+// Kept: the run was stopped before the page's turn, and a page there already is kept as it is.
+void ReadText(SitePage& p, const Options& options, bool kept = false) {
     std::string error;
     InputText source;
     source.How = options.Page;
@@ -76,7 +77,7 @@ void ReadText(SitePage& p, const Options& options) {
     struct stat pageState {
     }, textState{};
     if (::stat(job.Page.c_str(), &pageState) == 0) {
-        if (options.NoClobber) {
+        if (options.NoClobber || kept) {
             p.State = PageState::Kept;
             return;
         }
@@ -491,7 +492,13 @@ Tally RunSite(const PagePlan& plan, const Options& options, unsigned threads,
         control->All = work.size();
     ForEachIndex(work.size(), threads, [&](std::size_t i) {
         if (StopRequested() || (control && control->Stop)) {
-            work[i].Page->State = PageState::NotStarted;
+            // A page of the last run stays in the site as it is; no new one is made.
+            SitePage& p = *work[i].Page;
+            struct stat st {};
+            if (::stat(p.Job->Page.c_str(), &st) == 0)
+                ReadText(p, options, true);
+            if (p.State != PageState::Kept)
+                p.State = PageState::NotStarted;
             ++stopped;
             return;
         }

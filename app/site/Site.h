@@ -18,8 +18,8 @@ namespace scrivlet {
 std::string IndexName(const Options& options);
 
 // What another thread sees of a run and how it stops one: Done of All pages looked at; Stop
-// asks that no new page be started. A page not started is left out as one that failed would
-// be (its neighbours link past it, the index leaves it out) and is counted in Stopped.
+// asks that no new page be started. A page not started is counted in Stopped; one the last run
+// made stays as it is, one that never was is left out (its neighbours link past it).
 struct SiteControl {
     std::atomic<std::size_t> Done{0}, All{0};
     std::atomic<bool> Stop{false};

@@ -2,6 +2,8 @@
 // the real tool: the block taken out gives the page made alone, hand-finished pages keep every
 // other byte, -u touches exactly the files a new text changes, and the faults name their file.
 #include "app/site/NaturalOrder.h"
+#include "app/site/PagePlan.h"
+#include "app/site/Site.h"
 #include "app/site/SiteNavigation.h"
 
 #include "tests/support/TestFiles.h"
@@ -322,6 +324,33 @@ TEST_F(ConvertToolSite, HandFinishedPagesAndUpdateTouchExactlyWhatChanges) {
     // Nothing new: nothing is touched.
     ASSERT_EQ(Tool(site).status, 0);
     EXPECT_EQ(Stamps(dir / "site"), after);
+}
+
+TEST_F(ConvertToolSite, StoppedRunLeavesTheLastSiteAsItWas) {
+    Texts({{"a1.txt", "One"}, {"a2.txt", "Two"}, {"a3.txt", "Three"}});
+    const fs::path out = dir / "site";
+    ASSERT_EQ(Tool({"--site", "--out-dir", out.string(), (dir / "in").string()}).status, 0);
+    const auto before = Stamps(out);
+    const std::string index = Slurp(out / "index.htm");
+    Texts({{"a10.txt", "Ten"}});
+    fs::last_write_time(dir / "in" / "a2.txt", fs::file_time_type::clock::now());
+
+    Options o;
+    o.Site = o.Recursive = o.HaveOutDir = true;
+    o.OutDir = out.string();
+    o.Inputs = {(dir / "in").string()};
+    PagePlan plan(o);
+    plan.AddInputs();
+    ASSERT_EQ(plan.Settle(1), "");
+    SiteControl control;
+    control.Stop = true;
+    const Tally t = RunSite(plan, o, 1, &control);
+    EXPECT_EQ(control.Stopped, 4u);
+    EXPECT_EQ(t.Converted + t.Failed, 0u);
+    // Neither the newer text's page nor the index changed; the new text got no page.
+    EXPECT_EQ(Stamps(out), before);
+    EXPECT_EQ(Slurp(out / "index.htm"), index);
+    EXPECT_FALSE(fs::exists(out / "a10.htm"));
 }
 
 TEST_F(ConvertToolSite, FaultsNameTheFileAndTheRestComesOut) {

@@ -127,6 +127,21 @@ QString Desktop::ChooseOpenFile(QWidget* parent, const QString& folder) {
     return dialog.Chosen();
 }
 
+QString Desktop::ChooseTemplateFile(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, QStringLiteral("Page Template"), NearestExistingFolder(folder));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Web (HTML) (*.html *.htm)"), QStringLiteral("All Files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString Desktop::ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, caption, NearestExistingFolder(folder));
+}
+
 QString Desktop::ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name) {
     QFileDialog dialog(parent, QStringLiteral("Save As"), NearestExistingFolder(folder));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

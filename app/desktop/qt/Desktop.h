@@ -23,6 +23,10 @@ public:
     // The chosen file, or an empty string when the user cancelled.
     virtual QString ChooseOpenFile(QWidget* parent, const QString& folder);
     virtual QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name);
+    // A page template file (Tools > Page Template > From a File...), or empty when cancelled.
+    virtual QString ChooseTemplateFile(QWidget* parent, const QString& folder);
+    // A folder, chosen under Caption starting in Folder; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder);
     // One of the common code pages (their iconv names), or an empty string when cancelled.
     virtual QString ChooseEncoding(QWidget* parent, const QString& current);
 

@@ -79,6 +79,9 @@ WindowSettings SettingsFile::Read(const WindowSettings& defaults) const {
     out.SaveFolder = ReadFolder(s, QStringLiteral("dir/save"), defaults.SaveFolder);
     out.AsciiSafePages =
         ReadInt(s, QStringLiteral("page/asciisafe"), defaults.AsciiSafePages ? 1 : 0) != 0;
+    out.PageForm = s.value(QStringLiteral("page/form"), defaults.PageForm).toString();
+    out.TemplateFile =
+        s.value(QStringLiteral("page/templatefile"), defaults.TemplateFile).toString();
     return out;
 }
 
@@ -105,6 +108,10 @@ bool SettingsFile::Write(const WindowSettings& settings, const QVariantMap& othe
         // Off is the default: a file that never had the option gets no section for it.
         if (settings.AsciiSafePages)
             s.setValue(QStringLiteral("page/asciisafe"), 1);
+        if (!settings.PageForm.isEmpty())
+            s.setValue(QStringLiteral("page/form"), settings.PageForm);
+        if (!settings.TemplateFile.isEmpty())
+            s.setValue(QStringLiteral("page/templatefile"), settings.TemplateFile);
         // The live view and Open Recent keep their own keys, which a run that never touched them
         // leaves as they were.
         if (QFileInfo(FPath).size() <= MaxSettingsSize) {

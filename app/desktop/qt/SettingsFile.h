@@ -14,6 +14,10 @@ struct WindowSettings {
     QString SaveFolder;
     bool PlaceStored = false;    // the file held the window's place (not a first start)
     bool AsciiSafePages = false; // pages made pure ASCII, every other character as "&#N;"
+    // The form Make Web Page writes: empty for the classic page, "html5", or "file" for the
+    // template in TemplateFile (the last one chosen, kept while another form is in use).
+    QString PageForm;
+    QString TemplateFile;
 };
 
 class SettingsFile {

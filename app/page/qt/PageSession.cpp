@@ -20,6 +20,7 @@
 #include "app/panes/qt/SlicedText.h"
 #include "app/panes/qt/WholeFile.h"
 #include "app/recovery/qt/RecoveryFile.h"
+#include "app/site/TemplateFile.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -286,16 +287,29 @@ void PageSession::Convert() {
             SetCurrentPage(FPage, Flag::Unsaved);
         return;
     }
-    // The page goes straight from the translation into the pane's text, never held as bytes.
-    PaneTextSink page(static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
-    if (AsciiSafePages) {
-        AsciiSafeSink ascii(page);
-        WriteWebPage(sourceBytes, ascii);
+    TextEncoding encoding = TextEncoding::Windows1252;
+    QString text;
+    if (FForm == Form::Classic) {
+        // The page goes straight from the translation into the pane's text, never held as bytes.
+        PaneTextSink page(
+            static_cast<qsizetype>(sourceBytes.size() + sourceBytes.size() / 2 + 1024));
+        if (AsciiSafePages) {
+            AsciiSafeSink ascii(page);
+            WriteWebPage(sourceBytes, ascii);
+        } else {
+            WriteWebPage(sourceBytes, page);
+        }
+        text = page.Take();
     } else {
-        WriteWebPage(sourceBytes, page);
+        // Today's forms are UTF-8, and saved so.
+        std::string bytes;
+        StringSink page(bytes);
+        WritePage(PageFormOptions(), sourceBytes, TextEncoding::Windows1252, page);
+        text = PaneFromFileBytes(QByteArray::fromStdString(bytes));
+        encoding = TextEncoding::Utf8;
     }
     // Called off while the page was being shown: neither pane has changed.
-    if (!SetPaneWithProgress(FResult, page.Take(), QStringLiteral("Converting")))
+    if (!SetPaneWithProgress(FResult, text, QStringLiteral("Converting")))
         return;
     if (sourceBytes.starts_with("\r\n")) {
         // An empty first line gets the promotional line, in the source pane too.
@@ -304,11 +318,38 @@ void PageSession::Convert() {
         c.insertText(PaneFromBytes(PromotionalLine()));
     }
     PageState converted = FPage;
-    converted.Encoding = TextEncoding::Windows1252;
+    converted.Encoding = encoding;
     SetCurrentPage(converted, Flag::Unsaved);
     FPageFromSource = true;
     FConverted = true;
     emit PageShown();
+}
+
+bool PageSession::SetPageForm(Form form, const QString& fileName, bool quiet) {
+    std::shared_ptr<const PageTemplate> chosen;
+    if (form == Form::File) {
+        std::string why;
+        chosen = ReadTemplateFile(QFile::encodeName(fileName).toStdString(), true, why);
+        if (!chosen) {
+            if (!quiet)
+                FDesktop->ReportError(FWindow,
+                                      QStringLiteral("Cannot use the page template %1:\n%2.")
+                                          .arg(Native(fileName), QString::fromStdString(why)));
+            return false;
+        }
+        TemplateFile = fileName;
+    }
+    FForm = form;
+    FTemplate = std::move(chosen);
+    return true;
+}
+
+PageOptions PageSession::PageFormOptions() const {
+    PageOptions how;
+    how.AsciiSafe = AsciiSafePages;
+    how.Html5 = FForm == Form::Html5;
+    how.Template = FTemplate;
+    return how;
 }
 
 void PageSession::ReopenWithEncoding() {

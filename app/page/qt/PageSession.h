@@ -4,6 +4,7 @@
 // message goes through the Desktop.
 #pragma once
 
+#include "app/convert/PageOptions.h"
 #include "app/desktop/qt/AppFiles.h"
 #include "app/page/FileArrival.h"
 #include "app/panes/qt/PageState.h"
@@ -52,6 +53,18 @@ public:
     QString OpenFolder;
     // Converted pages write every character beyond ASCII as "&#N;".
     bool AsciiSafePages = false;
+    // The form Make Web Page writes: today's classic page, HTML5, or a template file's.
+    enum class Form { Classic, Html5, File };
+    Form PageForm() const { return FForm; }
+    // The template file last chosen, kept while another form is in use.
+    QString TemplateFile;
+    // Takes a form; File reads and checks the template in FileName at once. False, the form as
+    // it was, when that file cannot be used: the message is shown unless Quiet.
+    bool SetPageForm(Form form, const QString& fileName = {}, bool quiet = false);
+    // How a page in the chosen form is written, ASCII-safe or not: what a site made from here
+    // uses too.
+    PageOptions PageFormOptions() const;
+
     // The file the source pane was last loaded from.
     const QString& SourceFileName() const { return FSourceFileName; }
 
@@ -131,6 +144,8 @@ private:
     // The result pane holds what the last conversion made, and neither pane changed since.
     bool FPageFromSource = false;
     bool FConverted = false;
+    Form FForm = Form::Classic;
+    std::shared_ptr<const PageTemplate> FTemplate;
     // What the last preview wrote, so that only that copy goes at the end.
     QByteArray FPreviewMark;
 };

@@ -16,6 +16,7 @@ namespace scrivlet::testing {
 class ScriptedDesktop : public Desktop {
 public:
     std::deque<QString> OpenAnswers, SaveAnswers, EncodingAnswers, PictureAnswers, LinkAnswers;
+    std::deque<QString> TemplateAnswers, FolderAnswers;
     std::deque<bool> AskAnswers;
     bool OpenUrlResult = true;
     QString Missing;     // what MissingOpener() answers
@@ -27,6 +28,7 @@ public:
     QString LastSaveFolder, LastSaveName, LastOpenFolder, LastEncoding;
     QString LastPictureFolder, LastLinkPreset, LastLinkFolder;
     QStringList PictureDescriptions; // what the picture dialog showed of its answer
+    QStringList FolderCaptions;
 
     QString ChooseOpenFile(QWidget*, const QString& folder) override {
         LastOpenFolder = folder;
@@ -36,6 +38,11 @@ public:
         LastSaveFolder = folder;
         LastSaveName = name;
         return Take(SaveAnswers);
+    }
+    QString ChooseTemplateFile(QWidget*, const QString&) override { return Take(TemplateAnswers); }
+    QString ChooseFolder(QWidget*, const QString& caption, const QString&) override {
+        FolderCaptions << caption;
+        return Take(FolderAnswers);
     }
     QString ChooseEncoding(QWidget*, const QString& current) override {
         LastEncoding = current;
