@@ -188,8 +188,8 @@ std::string PagePlan::MakeFolderOf(const std::string& page) {
     struct stat st {};
     // Made before and still there; one removed meanwhile (watch) is made again.
     if (const auto known = FMadeFolders.find(folder);
-        known != FMadeFolders.end() &&
-        (!known->second.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))))
+        known != FMadeFolders.end() && (FSettling || !known->second.empty() ||
+                                        (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))))
         return known->second;
     std::string error;
     for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
@@ -251,6 +251,8 @@ std::string PagePlan::Settle(unsigned threads) {
     struct Found {
         FileId Input{}, Page{};
         bool HaveInput = false, HavePage = false;
+        struct timespec InputTime {
+        }, PageTime{};
     };
     std::vector<Found> found(FJobs.size());
     ForEachIndex(FJobs.size(), threads, [&](std::size_t i) {
@@ -258,8 +260,10 @@ std::string PagePlan::Settle(unsigned threads) {
         Found& one = found[i];
         one.HaveInput = ::stat(FJobs[i].Input.c_str(), &st) == 0;
         one.Input = {st.st_dev, st.st_ino};
+        one.InputTime = st.st_mtim;
         one.HavePage = ::stat(FJobs[i].Page.c_str(), &st) == 0;
         one.Page = {st.st_dev, st.st_ino};
+        one.PageTime = st.st_mtim;
     });
     Identities ids;
     for (std::size_t i = 0; i < FJobs.size(); ++i) {
@@ -272,9 +276,17 @@ std::string PagePlan::Settle(unsigned threads) {
         if (const std::string made = MakeFolderOf(Join(FOptions.OutDir, "page")); !made.empty())
             Say(made);
     }
-    for (std::size_t i = 0; i < FJobs.size(); ++i)
-        FJobs[i].Refusal = Refusal(FJobs[i].Input, FJobs[i].Page, &ids,
-                                   found[i].HavePage ? &found[i].Page : nullptr);
+    FSettling = true;
+    for (std::size_t i = 0; i < FJobs.size(); ++i) {
+        PageJob& job = FJobs[i];
+        job.Refusal =
+            Refusal(job.Input, job.Page, &ids, found[i].HavePage ? &found[i].Page : nullptr);
+        job.Stamped = found[i].HaveInput;
+        job.HavePage = found[i].HavePage;
+        job.InputTime = found[i].InputTime;
+        job.PageTime = found[i].PageTime;
+    }
+    FSettling = false;
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "app/site/Options.h"
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -21,6 +22,11 @@ struct PageJob {
     std::string Refusal;
     // Named on the command line rather than found in a tree.
     bool Named = false;
+    // The input's and its page's times as Settle found them, so that the run need not ask the
+    // file system again; not Stamped for an input found later.
+    bool Stamped = false, HavePage = false;
+    struct timespec InputTime {
+    }, PageTime{};
 };
 
 // A folder given with -r and the folder its pages go to.
@@ -93,6 +99,8 @@ private:
     std::unordered_set<std::string> FInputPaths;
     std::unordered_map<std::string, std::string> FPageOwners;
     std::unordered_map<std::string, std::string> FMadeFolders;
+    // In Settle's one pass a folder made or found once is there: it is not looked at again.
+    bool FSettling = false;
 };
 
 // The page of a named input in Folder: Folder/<name without its last extension>.<Extension>.

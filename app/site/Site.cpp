@@ -212,6 +212,8 @@ const std::string* SameInLastIndex(const LastIndex& last, const std::string& hre
 
 // True when the page exists and its text is not newer.
 bool PageUpToDate(const PageJob& job) {
+    if (job.Stamped)
+        return job.HavePage && !Older(job.PageTime, job.InputTime);
     struct stat pageState {
     }, textState{};
     return ::stat(job.Page.c_str(), &pageState) == 0 &&

@@ -1,12 +1,14 @@
 // --site against a plain -r run over the same 2,000 texts of 4 KB (10 folders of 200), both in
 // each iteration (which goes first alternates) so that both see the same load: "site/r" is the
 // ratio of their summed times. And a -u run after one text is added, against a full --site run
-// into a fresh folder: "update/full".
+// into a fresh folder: "update/full"; "stat/full" is what asking every text its time alone
+// takes, in this process, below which no -u that sees every edit can go.
 #include "Corpus.h"
 #include "ToolProcess.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +107,14 @@ void BM_SiteUpdateAfterOneText(benchmark::State& state) {
     }
     fs::remove(added);
     fs::remove_all(Site() / "out");
+    const auto start = std::chrono::steady_clock::now();
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(Site() / "src"))
+        benchmark::DoNotOptimize(fs::last_write_time(entry.path(), error));
+    const double stat =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = double(state.iterations());
+    state.counters["stat/full"] = stat / (full / n);
     state.counters["full_ms"] = full / n * 1e3;
     state.counters["update_ms"] = update / n * 1e3;
     state.counters["update/full"] = update / full;

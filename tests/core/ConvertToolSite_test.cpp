@@ -326,6 +326,20 @@ TEST_F(ConvertToolSite, HandFinishedPagesAndUpdateTouchExactlyWhatChanges) {
     EXPECT_EQ(Stamps(dir / "site"), after);
 }
 
+TEST_F(ConvertToolSite, UpdateMakesAgainWhatIsGoneOrOlder) {
+    Texts({{"a1.txt", "One"}, {"a2.txt", "Two"}, {"a3.txt", "Three"}});
+    const fs::path out = dir / "site";
+    const std::vector<std::string> site = {"--site", "-u", "--out-dir", out.string(),
+                                           (dir / "in").string()};
+    ASSERT_EQ(Tool(site).status, 0);
+    const std::string a2 = Slurp(out / "a2.htm");
+    fs::remove(out / "a2.htm");
+    Put(dir / "in" / "a3.txt", "Three again");
+    ASSERT_EQ(Tool(site).status, 0);
+    EXPECT_EQ(Slurp(out / "a2.htm"), a2);
+    EXPECT_NE(Slurp(out / "a3.htm").find("Three again"), std::string::npos);
+}
+
 TEST_F(ConvertToolSite, StoppedRunLeavesTheLastSiteAsItWas) {
     Texts({{"a1.txt", "One"}, {"a2.txt", "Two"}, {"a3.txt", "Three"}});
     const fs::path out = dir / "site";
