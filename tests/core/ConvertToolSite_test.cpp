@@ -334,7 +334,9 @@ TEST_F(ConvertToolSite, UpdateMakesAgainWhatIsGoneOrOlder) {
     ASSERT_EQ(Tool(site).status, 0);
     const std::string a2 = Slurp(out / "a2.htm");
     fs::remove(out / "a2.htm");
-    Put(dir / "in" / "a3.txt", "Three again");
+    // Edited since its page was made: the page is older than the text.
+    Texts({{"a3.txt", "Three again"}});
+    fs::last_write_time(out / "a3.htm", fs::file_time_type::clock::now() - 2h);
     ASSERT_EQ(Tool(site).status, 0);
     EXPECT_EQ(Slurp(out / "a2.htm"), a2);
     EXPECT_NE(Slurp(out / "a3.htm").find("Three again"), std::string::npos);
