@@ -23,6 +23,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,14 @@ double Seconds(const std::function<void()>& work) {
     const auto t0 = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor time the process has used: on a machine shared with other work, far steadier
+// than the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // A window of each size, its page loaded from a file, kept for all the benchmarks.
@@ -78,13 +87,6 @@ struct Windows {
     }
 };
 
-// The window left alone a moment and then clicked: its free memory given back, and the heap
-// readied for the work.
-void AfterIdle() {
-    GiveFreeHeapBack();
-    ReadyHeapForWork();
-}
-
 // Each command at once after the last one, and after the window was left alone.
 void AfterIdleOrNot(benchmark::internal::Benchmark* b) {
     b->ArgName("after_idle")->Arg(0)->Arg(1);
@@ -95,16 +97,18 @@ void AfterIdleOrNot(benchmark::internal::Benchmark* b) {
 void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size_t)>& command,
             const std::function<void(TForm1&)>& qtOwn, bool afterIdle = false) {
     Windows& w = Windows::Get();
-    std::array<double, 2> ours{};
+    std::array<double, 2> ours{}, cpu{};
     double qt = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < 2; ++i) {
             if (afterIdle)
-                AfterIdle();
+                GiveFreeHeapBack();
+            const double cpu0 = CpuSeconds();
             ours[i] += Seconds([&] { command(*w.form[i], i); });
+            cpu[i] += CpuSeconds() - cpu0;
         }
         if (afterIdle)
-            AfterIdle();
+            GiveFreeHeapBack();
         if (qtOwn)
             qt += Seconds([&] { qtOwn(*w.form[1]); });
         state.SetIterationTime(ours[1] / static_cast<double>(state.iterations()));
@@ -113,6 +117,9 @@ void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size
     state.counters["ms_10MB"] = ours[0] * 1000 / n;
     state.counters["ms_50MB"] = ours[1] * 1000 / n;
     state.counters["ratio_50_10"] = ours[1] / ours[0];
+    state.counters["cpu_ms_10MB"] = cpu[0] * 1000 / n;
+    state.counters["cpu_ms_50MB"] = cpu[1] * 1000 / n;
+    state.counters["cpu_ratio_50_10"] = cpu[1] / cpu[0];
     if (qtOwn) {
         state.counters["qt_ms_50MB"] = qt * 1000 / n;
         state.counters["ratio_qt_50MB"] = ours[1] / qt;
