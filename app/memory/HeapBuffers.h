@@ -14,8 +14,13 @@ namespace scrivlet {
 void KeepLargeBuffersOnTheHeap();
 
 // Hands every whole free page of the heap back to the system, at its top and between the
-// buffers still in use. The next large buffer then faults its pages in afresh, so this is for
-// a moment when no command is running. Does nothing where the C library cannot.
+// buffers still in use, and keeps the system from filling those holes with huge pages of its
+// own accord. The next large buffer then faults its pages in afresh, so this is for a moment
+// when no command is running. Does nothing where the C library cannot.
 void GiveFreeHeapBack();
+
+// Before work that may fault in what GiveFreeHeapBack gave back: asks for huge pages over the
+// heap, one fault in 512 instead of one a page.
+void ReadyHeapForWork();
 
 } // namespace scrivlet

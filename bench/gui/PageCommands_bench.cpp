@@ -93,6 +93,13 @@ void AfterIdleOrNot(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 }
 
+// The window left alone a moment and then clicked: its free memory given back, and the heap
+// readied for the work.
+void AfterIdle() {
+    GiveFreeHeapBack();
+    ReadyHeapForWork();
+}
+
 // Runs the command on each size and Qt's equivalent at 50 MB, in turns.
 void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size_t)>& command,
             const std::function<void(TForm1&)>& qtOwn, bool afterIdle = false) {
@@ -102,13 +109,13 @@ void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size
     for (auto _ : state) {
         for (std::size_t i = 0; i < 2; ++i) {
             if (afterIdle)
-                GiveFreeHeapBack();
+                AfterIdle();
             const double cpu0 = CpuSeconds();
             ours[i] += Seconds([&] { command(*w.form[i], i); });
             cpu[i] += CpuSeconds() - cpu0;
         }
         if (afterIdle)
-            GiveFreeHeapBack();
+            AfterIdle();
         if (qtOwn)
             qt += Seconds([&] { qtOwn(*w.form[1]); });
         state.SetIterationTime(ours[1] / static_cast<double>(state.iterations()));

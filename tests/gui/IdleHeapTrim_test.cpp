@@ -38,19 +38,23 @@ void KeepBusy(std::chrono::milliseconds span) {
 }
 
 TEST(IdleHeapTrim, GivesBackOnceAfterEachSpellOfInput) {
-    int trims = 0;
-    IdleHeapTrim trim(Quiet, [&] { ++trims; });
+    int trims = 0, readied = 0;
+    IdleHeapTrim trim(
+        Quiet, [&] { ++trims; }, [&] { ++readied; });
     QWidget widget;
 
     KeepBusy(3 * Quiet);
     EXPECT_EQ(trims, 0) << "a loop that never waits was trimmed";
     RunLoop(3 * Quiet);
     EXPECT_EQ(trims, 1) << "armed from the start";
+    EXPECT_EQ(readied, 1);
     RunLoop(3 * Quiet);
     EXPECT_EQ(trims, 1) << "a timer's wake-up armed it again";
 
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(&widget, &key);
+    QApplication::sendEvent(&widget, &key);
+    EXPECT_EQ(readied, 2) << "readied once for the work after a trim";
     RunLoop(Quiet / 3);
     EXPECT_EQ(trims, 1) << "trimmed before the quiet time had passed";
     RunLoop(3 * Quiet);

@@ -7,8 +7,9 @@
 
 namespace scrivlet {
 
-IdleHeapTrim::IdleHeapTrim(std::chrono::milliseconds quiet, std::function<void()> giveBack)
-    : FQuiet(quiet), FGiveBack(std::move(giveBack)) {
+IdleHeapTrim::IdleHeapTrim(std::chrono::milliseconds quiet, std::function<void()> giveBack,
+                           std::function<void()> ready)
+    : FQuiet(quiet), FGiveBack(std::move(giveBack)), FReady(std::move(ready)) {
     FWake.setSingleShot(true);
     // The timeout only wakes the loop; the trim waits for the loop's next idle moment.
     connect(&FWake, &QTimer::timeout, this, [] {});
@@ -19,6 +20,8 @@ IdleHeapTrim::IdleHeapTrim(std::chrono::milliseconds quiet, std::function<void()
 }
 
 void IdleHeapTrim::Arm() {
+    if (!FArmed)
+        FReady();
     FArmed = true;
     FSinceArmed.start();
 }

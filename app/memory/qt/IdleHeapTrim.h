@@ -17,16 +17,18 @@ namespace scrivlet {
 // free memory back, once. A command in quick succession of another still finds the last one's
 // buffers; a window left alone holds only what it uses. A busy loop (a load showing progress)
 // never waits, so it is never trimmed mid-work. Armed from the start as well: a page named on
-// the command line loads with no input at all.
+// the command line loads with no input at all. The first input after a trim readies the heap
+// for the work it may start.
 class IdleHeapTrim : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds DefaultQuiet{1000};
 
-    // GiveBack: what giving memory back does; the heap's own by default.
+    // What giving memory back and readying for work do; the heap's own by default.
     explicit IdleHeapTrim(std::chrono::milliseconds quiet = DefaultQuiet,
-                          std::function<void()> giveBack = GiveFreeHeapBack);
+                          std::function<void()> giveBack = GiveFreeHeapBack,
+                          std::function<void()> ready = ReadyHeapForWork);
 
     // For work that comes with no input (a timer's) and leaves large buffers freed behind.
     void Arm();
@@ -38,7 +40,7 @@ private:
     void AboutToWait();
 
     std::chrono::milliseconds FQuiet;
-    std::function<void()> FGiveBack;
+    std::function<void()> FGiveBack, FReady;
     QElapsedTimer FSinceArmed;
     // Wakes a loop that would otherwise sleep through the end of the quiet time.
     QTimer FWake;
