@@ -1,11 +1,12 @@
 // Program entry: the application, its icon, and the main window.
-#include "app/HeapBuffers.h"
 #include "app/LinkLabel.h"
 #include "app/ProgramIcon.h"
 #include "app/TForm1.h"
 #include "app/desktop/FileSizeSignal.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
+#include "app/memory/HeapBuffers.h"
+#include "app/memory/qt/IdleHeapTrim.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
     QApplication::setWindowIcon(scrivlet::ProgramIcon());
+    const scrivlet::IdleHeapTrim idleTrim;
 
     scrivlet::TForm1 window(scrivlet::AppFiles::Default(), QApplication::arguments().mid(1),
                             std::make_shared<scrivlet::Desktop>());

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -78,5 +79,44 @@ BENCHMARK(BM_Utf16AgainstWindows1252)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// The tool on a 100 MB and a 500 MB UTF-16 file in turns: linear is 5. The processor-time
+// ratio is the steadier on a busy machine.
+void BM_Utf16AtScale(benchmark::State& state) {
+    constexpr std::array<std::size_t, 2> Megabytes{100, 500};
+    std::array<std::string, 2> files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i] = "/tmp/scrivlet-bench-utf16-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(Megabytes[i]) + ".txt";
+        if (!scrivlet::bench::WriteWholeFile(
+                files[i], Utf16LeOf(scrivlet::bench::MakeProseCorpus((Megabytes[i] << 20) / 2)))) {
+            state.SkipWithError("cannot write the inputs");
+            return;
+        }
+    }
+    for (const std::string& file : files)
+        RunConvertTool(file);
+    std::array<double, 2> seconds{}, cpu{};
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const ToolProcess run = RunConvertTool(files[i]);
+            if (!run.Ok) {
+                state.SkipWithError("scrivlet-convert failed");
+                break;
+            }
+            seconds[i] += run.Seconds;
+            cpu[i] += run.CpuSeconds;
+        }
+        state.SetIterationTime(seconds[1] / static_cast<double>(state.iterations()));
+    }
+    for (const std::string& file : files)
+        std::remove(file.c_str());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_100MB"] = seconds[0] * 1000 / n;
+    state.counters["ms_500MB"] = seconds[1] * 1000 / n;
+    state.counters["ratio_500_100"] = seconds[1] / std::max(seconds[0], 1e-9);
+    state.counters["cpu_ratio_500_100"] = cpu[1] / std::max(cpu[0], 1e-9);
+}
+BENCHMARK(BM_Utf16AtScale)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -1,10 +1,13 @@
 // The window's whole-page commands on a 10 MB and a 50 MB page, taken in turns in one run:
 // Find Next, Copy Result, Save Result in both encodings, loading a page file, and Replace All,
 // each set against the other size (linear is 5) and, at 50 MB, against Qt's own equivalent.
+// With after_idle:1 the heap is given back before each command, as when the window was left
+// alone a moment: the command then faults its buffers in afresh.
 #include "BenchWindow.h"
 #include "ColMemo/qt/TColorMemo.h"
 #include "app/TForm1.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/memory/HeapBuffers.h"
 #include "app/page/qt/PageSession.h"
 #include "app/panes/qt/PaneCodec.h"
 
@@ -20,6 +23,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -42,6 +46,14 @@ double Seconds(const std::function<void()>& work) {
     const auto t0 = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor time the process has used: on a machine shared with other work, far steadier
+// than the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // A window of each size, its page loaded from a file, kept for all the benchmarks.
@@ -75,15 +87,35 @@ struct Windows {
     }
 };
 
+// Each command at once after the last one, and after the window was left alone.
+void AfterIdleOrNot(benchmark::internal::Benchmark* b) {
+    b->ArgName("after_idle")->Arg(0)->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+}
+
+// The window left alone a moment and then clicked: its free memory given back, and the heap
+// readied for the work.
+void AfterIdle() {
+    GiveFreeHeapBack();
+    ReadyHeapForWork();
+}
+
 // Runs the command on each size and Qt's equivalent at 50 MB, in turns.
 void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size_t)>& command,
-            const std::function<void(TForm1&)>& qtOwn) {
+            const std::function<void(TForm1&)>& qtOwn, bool afterIdle = false) {
     Windows& w = Windows::Get();
-    std::array<double, 2> ours{};
+    std::array<double, 2> ours{}, cpu{};
     double qt = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < 2; ++i)
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (afterIdle)
+                AfterIdle();
+            const double cpu0 = CpuSeconds();
             ours[i] += Seconds([&] { command(*w.form[i], i); });
+            cpu[i] += CpuSeconds() - cpu0;
+        }
+        if (afterIdle)
+            AfterIdle();
         if (qtOwn)
             qt += Seconds([&] { qtOwn(*w.form[1]); });
         state.SetIterationTime(ours[1] / static_cast<double>(state.iterations()));
@@ -92,6 +124,9 @@ void Paired(benchmark::State& state, const std::function<void(TForm1&, std::size
     state.counters["ms_10MB"] = ours[0] * 1000 / n;
     state.counters["ms_50MB"] = ours[1] * 1000 / n;
     state.counters["ratio_50_10"] = ours[1] / ours[0];
+    state.counters["cpu_ms_10MB"] = cpu[0] * 1000 / n;
+    state.counters["cpu_ms_50MB"] = cpu[1] * 1000 / n;
+    state.counters["cpu_ratio_50_10"] = cpu[1] / cpu[0];
     if (qtOwn) {
         state.counters["qt_ms_50MB"] = qt * 1000 / n;
         state.counters["ratio_qt_50MB"] = ours[1] / qt;
@@ -129,9 +164,10 @@ void BM_CopyResult(benchmark::State& state) {
         state, [](TForm1& form, std::size_t) { form.bCopyClick(); },
         [](TForm1& form) {
             QApplication::clipboard()->setText(form.output->document()->toPlainText());
-        });
+        },
+        state.range(0) != 0);
 }
-BENCHMARK(BM_CopyResult)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CopyResult)->Apply(AfterIdleOrNot);
 
 void SetEncoding(TForm1& form, TextEncoding encoding) {
     PageState page = form.Session->Page();
@@ -152,7 +188,8 @@ void SaveResult(benchmark::State& state, TextEncoding encoding) {
             f.open(QIODevice::WriteOnly);
             f.write(encoding == TextEncoding::Utf8 ? text.toUtf8() : text.toLatin1());
             f.commit();
-        });
+        },
+        state.range(0) != 0);
     for (auto& form : w.form)
         SetEncoding(*form, TextEncoding::Windows1252);
 }
@@ -160,14 +197,14 @@ void SaveResult(benchmark::State& state, TextEncoding encoding) {
 void BM_SaveResult1252(benchmark::State& state) {
     SaveResult(state, TextEncoding::Windows1252);
 }
-BENCHMARK(BM_SaveResult1252)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SaveResult1252)->Apply(AfterIdleOrNot);
 
 void BM_SaveResultUtf8(benchmark::State& state) {
     SaveResult(state, TextEncoding::Utf8);
 }
-BENCHMARK(BM_SaveResultUtf8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SaveResultUtf8)->Apply(AfterIdleOrNot);
 
-// Loading a page file, Windows-1252 (argument 0) or UTF-8 (1), until the pane has painted.
+// Loading a page file, Windows-1252 (utf8:0) or UTF-8 (1), until the pane has painted.
 void BM_LoadPageFile(benchmark::State& state) {
     Windows& w = Windows::Get();
     const bool utf8 = state.range(0) != 0;
@@ -186,12 +223,13 @@ void BM_LoadPageFile(benchmark::State& state) {
             form.output->viewport()->repaint();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
-        nullptr);
+        nullptr, state.range(1) != 0);
 }
 BENCHMARK(BM_LoadPageFile)
-    ->ArgName("utf8")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"utf8", "after_idle"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

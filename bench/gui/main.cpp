@@ -1,6 +1,7 @@
 // Entry point of the widget benchmarks: one offscreen QApplication for the whole run, with the
-// program's own allocator setting.
-#include "app/HeapBuffers.h"
+// program's own allocator setting and idle trim.
+#include "app/memory/HeapBuffers.h"
+#include "app/memory/qt/IdleHeapTrim.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const scrivlet::IdleHeapTrim idleTrim;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
