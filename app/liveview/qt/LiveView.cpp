@@ -7,6 +7,7 @@
 #include "app/liveview/qt/ViewAccessible.h"
 #include "app/liveview/qt/ViewMarkup.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -147,6 +148,8 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
         FIsPaused = true;
         FShownPage.reset();
         ShowBusy(false);
+        if (document()->parent() == this)
+            NewDocument();
         setHtml(PausedNotice(page.Text, FSizeLimit));
         emit Rendered();
         return;
@@ -168,6 +171,8 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     ShowBusy(false);
     FShownPage.reset();
     const int scrolled = verticalScrollBar()->value();
+    if (document()->parent() == this)
+        NewDocument();
     setHtml(PageForView(page.Text));
     Shown(scrolled);
 }
@@ -201,37 +206,48 @@ void LiveView::Take(RenderedParts parts, std::shared_ptr<const ShownPage> shown,
         Shown(scrolled);
         return;
     }
-    auto* page = new QTextDocument(this);
-    CopySetup(*document(), *page);
+    QTextDocument* page = NewDocument();
     page->rootFrame()->setFrameFormat(built->rootFrame()->frameFormat());
     page->setMetaInformation(QTextDocument::DocumentTitle,
                              built->metaInformation(QTextDocument::DocumentTitle));
-    // One built aside before is ours to let go; the text control deletes its own first one.
-    // Its pictures come through this view's loadResource, as a page set by setHtml does.
-    QTextDocument* old = document()->parent() == this ? document() : nullptr;
-    setDocument(page);
-    if (old)
-        FBuilder->Discard(old);
     FShownPage.reset();
-    FFilling.assign(std::make_move_iterator(parts.Parts.begin()),
-                    std::make_move_iterator(parts.Parts.end()));
+    FFilling.assign(parts.Parts.begin(), parts.Parts.end());
+    FFillingFirst = true;
     FFillingPage = std::move(shown);
     FFillingDoc = std::move(built);
-    ReplaceBlocks(*page, 0, 1, PartOf(*FFillingDoc, FFilling.front()));
-    FFilling.pop_front();
     ScrollTo(scrolled); // taken once the page has grown that far
     FillStep();
 }
 
+// A new empty page set up as the one shown. One built aside before is let go on the builder's
+// thread, since deleting a long page takes a while; the text control deletes its own first
+// one. The new page's pictures come through this view's loadResource, as with setHtml.
+QTextDocument* LiveView::NewDocument() {
+    auto* page = new QTextDocument(this);
+    CopySetup(*document(), *page);
+    QTextDocument* old = document()->parent() == this ? document() : nullptr;
+    setDocument(page);
+    if (old)
+        FBuilder->Discard(old);
+    return page;
+}
+
 void LiveView::FillStep() {
+    QElapsedTimer spent;
+    spent.start();
+    while (!FFilling.empty() && spent.elapsed() < LiveViewStepMs) {
+        const PagePart part = PartOf(*FFillingDoc, FFilling.front());
+        if (FFillingFirst)
+            ReplaceBlocks(*document(), 0, 1, part);
+        else
+            AppendPart(*document(), part);
+        FFillingFirst = false;
+        FFilling.pop_front();
+    }
     if (!FFilling.empty()) {
         ShowBusy(true);
-        AppendPart(*document(), PartOf(*FFillingDoc, FFilling.front()));
-        FFilling.pop_front();
-        if (!FFilling.empty()) {
-            FFillStep.start();
-            return;
-        }
+        FFillStep.start();
+        return;
     }
     FShownPage = std::move(FFillingPage);
     FBuilder->Discard(FFillingDoc.release());

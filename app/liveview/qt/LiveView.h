@@ -26,9 +26,10 @@ inline constexpr int LiveViewPauseMs = 300;
 // From this many characters on the page is built aside, off the window's thread; below, the
 // thread's hand-over costs more than it saves.
 inline constexpr qsizetype LiveViewAsideFrom = qsizetype(64) * 1024;
-// A page built aside comes into the view in steps of about this many characters, each laid out
-// as it comes, between which the window answers the user.
-inline constexpr int LiveViewStepChars = 16 * 1024;
+// A page built aside comes into the view in parts of about this many characters, each laid out
+// as it comes, as many at a time as fit in LiveViewStepMs; the window answers between.
+inline constexpr int LiveViewStepChars = 4 * 1024;
+inline constexpr int LiveViewStepMs = 8;
 
 class LiveView : public QTextBrowser {
     Q_OBJECT
@@ -84,6 +85,7 @@ private:
     void FillStep();
     void Shown(int scrolled);
     void StopFilling();
+    QTextDocument* NewDocument();
     void ShowBusy(bool shown);
     void FollowCaret();
     void ScrollTo(int value);
@@ -105,6 +107,7 @@ private:
     // once in.
     std::unique_ptr<QTextDocument> FFillingDoc;
     std::deque<BlockRange> FFilling;
+    bool FFillingFirst = false; // the first part takes the empty page's one block
     std::shared_ptr<const ShownPage> FFillingPage;
     QTimer FFillStep;
     QFrame* FBusy = nullptr; // the "Rendering" mark, made when first needed
