@@ -124,6 +124,12 @@ void LiveView::showEvent(QShowEvent* event) {
         Update();
 }
 
+void LiveView::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    if (Busy())
+        ShowBusy(true); // placed anew
+}
+
 void LiveView::RenderNow() {
     Render(true, false);
 }

@@ -72,6 +72,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // The view is one stop in the tab order; Ctrl+Tab walks its links.
     bool focusNextPrevChild(bool next) override;
