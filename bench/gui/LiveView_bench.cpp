@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace scrivlet;
@@ -245,12 +246,24 @@ void Idle(int ms) {
     loop.exec();
 }
 
-// Runs the event loop until the view has shown the page it was last asked for, at most 30 s.
+// Runs the event loop until Done is true, at most 30 s, asleep while there is nothing to do:
+// a busy wait would count as the window's CPU time.
+void Until(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(2);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+}
+
+// Until the view has shown the page it was last asked for.
 void UntilRendered(const bool& rendered) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!rendered && limit.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Until([&rendered] { return rendered; });
 }
 
 // Until the view's layout has stopped growing the scroll bar for Quiet ms.
@@ -259,8 +272,7 @@ void UntilLaidOut(LiveView* view, int quiet = 300) {
     still.start();
     const QMetaObject::Connection c = QObject::connect(
         view->verticalScrollBar(), &QScrollBar::rangeChanged, [&still] { still.restart(); });
-    while (still.elapsed() < quiet)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    Until([&still, quiet] { return still.elapsed() >= quiet; });
     QObject::disconnect(c);
 }
 
@@ -393,8 +405,7 @@ void BM_LiveViewKeyVisible(benchmark::State& state) {
             LoopWatch watch;
             clock.start();
             view->Update();
-            while (!painted && clock.elapsed() < 30000)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            Until([&painted] { return painted; });
             visible += clock.nsecsElapsed() / 1e6;
             worst = std::max(worst, watch.WorstMs());
         }
