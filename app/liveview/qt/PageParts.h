@@ -44,8 +44,8 @@ struct BlockRange {
 };
 
 // What a render hands the view: with From >= 0 the shown page's blocks [From, To) give way to
-// the one part of the page built; with From < 0 the parts make the whole page, in order. Marks
-// describe the page once it is in.
+// the one part of the page built (none: nothing changed); with From < 0 the parts make the
+// whole page, in order. Marks are those of the page built.
 struct RenderedParts {
     PageMarks Marks;
     int From = -1, To = -1;
