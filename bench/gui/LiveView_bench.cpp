@@ -427,6 +427,45 @@ void BM_LiveViewKeyVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveViewKeyVisible)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Another 1 MB page in the pane (a file opened), from the end of the pause until the view
+// says it shows it (shown_ms), and the window's longest pause until its layout is done.
+void BM_LiveViewNewPage(benchmark::State& state) {
+    Window& w = WindowOf(1LL << 20);
+    LiveView* view = w.form->Live;
+    bool rendered = false;
+    if (!view || !view->isVisible()) {
+        w.ShowView(true);
+        view = w.form->Live;
+    }
+    const QMetaObject::Connection c =
+        QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
+    if (view->Building())
+        UntilRendered(rendered);
+    UntilLaidOut(view);
+    const QString pages[] = {
+        Page(1LL << 20), Page(1LL << 20).replace(QStringLiteral("Some"), QStringLiteral("Other"))};
+    double shownMs = 0, worst = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form->output->setPlainText(pages[++turn % 2]);
+        rendered = false;
+        state.ResumeTiming();
+        LoopWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        view->Update();
+        UntilRendered(rendered);
+        shownMs += clock.nsecsElapsed() / 1e6;
+        UntilLaidOut(view); // what Qt's layout still does in steps
+        worst = std::max(worst, watch.WorstMs());
+    }
+    QObject::disconnect(c);
+    state.counters["shown_ms"] = shownMs / double(state.iterations());
+    state.counters["max_pause_ms"] = worst;
+}
+BENCHMARK(BM_LiveViewNewPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // "Render once" on a page over the view's limit, from the click until the page is shown and
 // laid out: shown_ms when the view says it shows it, max_pause_ms the window's longest pause.
 void BM_LiveViewRenderOnce(benchmark::State& state) {

@@ -246,6 +246,9 @@ TEST_F(LiveViewTest, AnEditShowsAsARenderOfTheWholePage) {
     ASSERT_TRUE(WaitForRender(*form->Live));
     EXPECT_EQ(Difference(form->Live->document()->toHtml(), WholeRender(*form->Live, *form->output)),
               "");
+    WaitFor(1000); // time for the page to be cut into chunks after it shows
+    // The edits of text alone come first, while the page is cut; an edit of markup leaves it
+    // uncut until it shows again.
     const struct {
         const char* name;
         QString at;  // the edit goes after this text

@@ -166,12 +166,13 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
             FBuilder = std::make_unique<PageBuilder>();
         // Typing goes on in a page the view follows; one over the limit is shown once.
         const bool followed = page.Text.size() <= FSizeLimit;
-        FBuilder->Build(page.Text, *document(), page.Folder, FShownPage, LiveViewStepChars,
-                        followed,
-                        [this](RenderedParts parts, std::shared_ptr<const ShownPage> shown,
-                               std::unique_ptr<QTextDocument> built) {
-                            Take(std::move(parts), std::move(shown), std::move(built));
-                        });
+        FBuilder->Build(
+            page.Text, *document(), page.Folder, FShownPage, LiveViewStepChars, followed,
+            [this](RenderedParts parts, std::shared_ptr<const ShownPage> shown,
+                   std::unique_ptr<QTextDocument> built) {
+                Take(std::move(parts), std::move(shown), std::move(built));
+            },
+            [this](std::shared_ptr<const ShownPage> cut) { TakeChunks(std::move(cut)); });
         return;
     }
     ShowBusy(false);
@@ -223,6 +224,16 @@ void LiveView::Take(RenderedParts parts, std::shared_ptr<const ShownPage> shown,
     FFillingDoc = std::move(built);
     ScrollTo(scrolled); // taken once the page has grown that far
     FillStep();
+}
+
+// The page shown or coming in, now cut into chunks: an edit in one of them parses that alone.
+void LiveView::TakeChunks(std::shared_ptr<const ShownPage> cut) {
+    for (std::shared_ptr<const ShownPage>* page : {&FFillingPage, &FShownPage}) {
+        if (*page && (*page)->Source.constData() == cut->Source.constData()) {
+            *page = std::move(cut);
+            return;
+        }
+    }
 }
 
 // A new empty page set up as the one shown. One built aside before is let go on the builder's

@@ -84,6 +84,7 @@ private:
     void Take(RenderedParts parts, std::shared_ptr<const ShownPage> shown,
               std::unique_ptr<QTextDocument> built);
     void FillStep();
+    void TakeChunks(std::shared_ptr<const ShownPage> cut);
     void Shown(int scrolled);
     void StopFilling();
     QTextDocument* NewDocument();

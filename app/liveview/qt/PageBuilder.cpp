@@ -81,10 +81,21 @@ Built BuiltPage(const QString& source, const Setup& setup, const QString& folder
     auto page = std::make_shared<ShownPage>();
     page->Source = source;
     page->Marks = std::move(out.Parts.Marks);
-    if (cut)
-        page->Chunks = ChunksOf(source, page->Marks, parse, ChunkChars);
     out.Page = std::move(page);
     return out;
+}
+
+// Page with its chunks, worked out after it is handed over; null when it cannot be cut.
+std::shared_ptr<const ShownPage> CutPage(const ShownPage& page, const Setup& setup,
+                                         const QString& folder,
+                                         const std::function<bool()>& dropped) {
+    const ParsePage parse = [&](const QString& viewHtml) { return Made(viewHtml, setup, folder); };
+    std::vector<PageChunk> chunks = ChunksOf(page.Source, page.Marks, parse, ChunkChars, dropped);
+    if (chunks.empty())
+        return nullptr;
+    auto cut = std::make_shared<ShownPage>(page);
+    cut->Chunks = std::move(chunks);
+    return cut;
 }
 
 } // namespace
@@ -123,28 +134,39 @@ PageBuilder::~PageBuilder() {
 
 void PageBuilder::Build(const QString& source, const QTextDocument& like, const QString& folder,
                         std::shared_ptr<const ShownPage> shown, int stepChars, bool cut,
-                        Done whenDone) {
+                        Done whenDone, Cut whenCut) {
     const quint64 id = ++FLatest;
     FPending = true;
     QThread* home = thread();
-    QMetaObject::invokeMethod(FWorker, [this, id, source, setup = SetupOf(like), folder, home,
-                                        shown = std::move(shown), stepChars, cut,
-                                        whenDone = std::move(whenDone)] {
-        if (id != FLatest)
-            return; // overtaken by a later edit before it started
-        // Shared, so that a hand-over dropped with this object still frees the document.
-        auto built =
-            std::make_shared<Built>(BuiltPage(source, setup, folder, shown, stepChars, cut));
-        built->Doc->moveToThread(home);
-        QMetaObject::invokeMethod(this, [this, id, built, whenDone] {
-            if (id != FLatest) {
-                Discard(built->Doc.release());
+    QMetaObject::invokeMethod(
+        FWorker, [this, id, source, setup = SetupOf(like), folder, home, shown = std::move(shown),
+                  stepChars, cut, whenDone = std::move(whenDone), whenCut = std::move(whenCut)] {
+            if (id != FLatest)
+                return; // overtaken by a later edit before it started
+            // Shared, so that a hand-over dropped with this object still frees the document.
+            auto built =
+                std::make_shared<Built>(BuiltPage(source, setup, folder, shown, stepChars, cut));
+            built->Doc->moveToThread(home);
+            const std::shared_ptr<const ShownPage> page = built->Page;
+            const bool whole = page->Chunks.empty();
+            QMetaObject::invokeMethod(this, [this, id, built, whenDone] {
+                if (id != FLatest) {
+                    Discard(built->Doc.release());
+                    return;
+                }
+                FPending = false;
+                whenDone(std::move(built->Parts), std::move(built->Page), std::move(built->Doc));
+            });
+            // The page shows first; cutting it takes about as long again.
+            if (!cut || !whole)
                 return;
-            }
-            FPending = false;
-            whenDone(std::move(built->Parts), std::move(built->Page), std::move(built->Doc));
+            auto chunked = CutPage(*page, setup, folder, [this, id] { return id != FLatest; });
+            if (chunked)
+                QMetaObject::invokeMethod(this, [this, id, chunked, whenCut] {
+                    if (id == FLatest)
+                        whenCut(chunked);
+                });
         });
-    });
 }
 
 void PageBuilder::Discard(QTextDocument* doc) {

@@ -20,6 +20,7 @@ class PageBuilder : public QObject {
 public:
     using Done = std::function<void(RenderedParts, std::shared_ptr<const ShownPage>,
                                     std::unique_ptr<QTextDocument>)>;
+    using Cut = std::function<void(std::shared_ptr<const ShownPage>)>;
 
     PageBuilder();
     // Waits for a page being built: a document may not outlive the thread that made it.
@@ -28,12 +29,14 @@ public:
     // Builds the page Source into a document set up like Like (fonts, style sheet, margins)
     // and hands it to WhenDone on this object's thread, with its parts: the blocks changed
     // since Shown (null: a page not built here), or the whole page in steps of StepChars, and
-    // the page as the next build starts from. An edit in the text of one chunk of a page cut
-    // into chunks (Cut) parses that chunk only.
+    // the page as the next build starts from. With Cut, a page built whole is cut into chunks
+    // next and handed to WhenCut, unless a later Build came; an edit in the text of one chunk
+    // of a page so cut parses that chunk only.
     // Local names resolve from Folder and nowhere else; empty: nowhere. A later Build or a
     // Cancel drops this one.
     void Build(const QString& source, const QTextDocument& like, const QString& folder,
-               std::shared_ptr<const ShownPage> shown, int stepChars, bool cut, Done whenDone);
+               std::shared_ptr<const ShownPage> shown, int stepChars, bool cut, Done whenDone,
+               Cut whenCut);
     // Deletes Doc on the builder's thread: a long page takes a while.
     void Discard(QTextDocument* doc);
     void Cancel() {

@@ -33,7 +33,8 @@ QString HeadAnd(const QString& source, const PageChunk& head, QStringView chunk)
 } // namespace
 
 std::vector<PageChunk> ChunksOf(const QString& source, const PageMarks& marks,
-                                const ParsePage& parse, qsizetype chunkChars) {
+                                const ParsePage& parse, qsizetype chunkChars,
+                                const std::function<bool()>& dropped) {
     ViewCuts cuts;
     PageForView(source, cuts);
     std::vector<PageChunk> chunks;
@@ -52,6 +53,8 @@ std::vector<PageChunk> ChunksOf(const QString& source, const PageMarks& marks,
     std::vector<PageMarks> parsed;
     long long sum = 0;
     for (size_t k = 1; k < chunks.size(); ++k) {
+        if (dropped())
+            return {};
         const std::unique_ptr<QTextDocument> doc = parse(PageForView(HeadAnd(
             source, chunks.front(), QStringView(source).mid(chunks[k].Start, chunks[k].Length))));
         parsed.push_back(MarksOf(*doc));

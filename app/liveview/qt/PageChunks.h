@@ -32,9 +32,11 @@ struct ShownPage {
 using ParsePage = std::function<std::unique_ptr<QTextDocument>(const QString& viewHtml)>;
 
 // Source cut into chunks of at least ChunkChars characters, after checking that the chunks
-// parsed one by one give the blocks Marks describes; none when they do not.
+// parsed one by one give the blocks Marks describes; none when they do not, or once Dropped
+// says the work is no longer wanted.
 std::vector<PageChunk> ChunksOf(const QString& source, const PageMarks& marks,
-                                const ParsePage& parse, qsizetype chunkChars);
+                                const ParsePage& parse, qsizetype chunkChars,
+                                const std::function<bool()>& dropped);
 
 // A render that parsed one chunk again: Doc holds the head and that chunk; the shown page's
 // blocks [From, To) give way to Doc's blocks Part.
