@@ -276,6 +276,16 @@ void UntilLaidOut(LiveView* view, int quiet = 300) {
     QObject::disconnect(c);
 }
 
+// The window's view shown, its page in and laid out.
+LiveView* SettledView(Window& w) {
+    if (!w.form->Live || !w.form->Live->isVisible())
+        w.ShowView(true);
+    LiveView* view = w.form->Live;
+    Until([view] { return !view->Building(); });
+    UntilLaidOut(view);
+    return view;
+}
+
 // Typed keys at a pace, as a user types them, and the view's update after the last one: the
 // window's longest pause and the process's CPU time over the whole session.
 struct Session {
@@ -370,18 +380,8 @@ bool KeyInSight(LiveView* view) {
 // the view showed on screen. The key is taken back outside the clock.
 void BM_LiveViewKeyVisible(benchmark::State& state) {
     Window& w = WindowOf(1LL << 20);
-    LiveView* view = w.form->Live;
+    LiveView* view = SettledView(w);
     bool rendered = false, painted = false;
-    if (!view || !view->isVisible()) {
-        w.ShowView(true);
-        view = w.form->Live;
-        const QMetaObject::Connection first =
-            QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
-        if (view->Building())
-            UntilRendered(rendered);
-        QObject::disconnect(first);
-    }
-    UntilLaidOut(view);
     QElapsedTimer clock;
     double visible = 0, worst = 0, inSight = 0;
     struct PaintSeen : QObject {
@@ -431,17 +431,10 @@ BENCHMARK(BM_LiveViewKeyVisible)->Unit(benchmark::kMillisecond)->Iterations(5);
 // says it shows it (shown_ms), and the window's longest pause until its layout is done.
 void BM_LiveViewNewPage(benchmark::State& state) {
     Window& w = WindowOf(1LL << 20);
-    LiveView* view = w.form->Live;
+    LiveView* view = SettledView(w);
     bool rendered = false;
-    if (!view || !view->isVisible()) {
-        w.ShowView(true);
-        view = w.form->Live;
-    }
     const QMetaObject::Connection c =
         QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
-    if (view->Building())
-        UntilRendered(rendered);
-    UntilLaidOut(view);
     const QString pages[] = {
         Page(1LL << 20), Page(1LL << 20).replace(QStringLiteral("Some"), QStringLiteral("Other"))};
     double shownMs = 0, worst = 0;
