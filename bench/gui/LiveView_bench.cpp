@@ -8,12 +8,17 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
+#include <sys/resource.h>
 
 using namespace scrivlet;
 
@@ -202,5 +207,287 @@ BENCHMARK(BM_LiveViewUpdate)
     ->ArgsProduct({{10LL << 10, 1LL << 20}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3);
+
+// The window's longest pause: a 1 ms timer that notes how late each of its ticks comes.
+class LoopWatch {
+public:
+    LoopWatch() {
+        FTick.setTimerType(Qt::PreciseTimer);
+        FTick.setInterval(1);
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            const double now = FClock.nsecsElapsed() / 1e6;
+            FWorst = std::max(FWorst, now - FLast - 1);
+            FLast = now;
+        });
+        FClock.start();
+        FLast = 0;
+        FTick.start();
+    }
+    double WorstMs() const { return FWorst; }
+
+private:
+    QTimer FTick;
+    QElapsedTimer FClock;
+    double FLast = 0, FWorst = 0;
+};
+
+// CPU time of the whole process, the worker thread included.
+double ProcessMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs the event loop for Ms milliseconds.
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until Done is true, at most 30 s, asleep while there is nothing to do:
+// a busy wait would count as the window's CPU time.
+void Until(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(2);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+}
+
+// Until the view has shown the page it was last asked for.
+void UntilRendered(const bool& rendered) {
+    Until([&rendered] { return rendered; });
+}
+
+// Until the view's layout has stopped growing the scroll bar for Quiet ms.
+void UntilLaidOut(LiveView* view, int quiet = 300) {
+    QElapsedTimer still;
+    still.start();
+    const QMetaObject::Connection c = QObject::connect(
+        view->verticalScrollBar(), &QScrollBar::rangeChanged, [&still] { still.restart(); });
+    Until([&still, quiet] { return still.elapsed() >= quiet; });
+    QObject::disconnect(c);
+}
+
+// The window's view shown, its page in and laid out.
+LiveView* SettledView(Window& w) {
+    if (!w.form->Live || !w.form->Live->isVisible())
+        w.ShowView(true);
+    LiveView* view = w.form->Live;
+    Until([view] { return !view->Building(); });
+    UntilLaidOut(view);
+    return view;
+}
+
+// Typed keys at a pace, as a user types them, and the view's update after the last one: the
+// window's longest pause and the process's CPU time over the whole session.
+struct Session {
+    double WorstMs = 0, CpuMs = 0, WindowCpuMs = 0;
+};
+
+constexpr int BurstKeys = 20;
+
+Session TypeAtPace(Window& w, int paceMs) {
+    LiveView* view = w.form->Live;
+    bool rendered = false;
+    QMetaObject::Connection c;
+    if (view)
+        c = QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
+    Session out;
+    const double cpu = ProcessMs(), windowCpu = ThreadMs();
+    {
+        LoopWatch watch;
+        QTimer keys;
+        int sent = 0;
+        QEventLoop typed;
+        QObject::connect(&keys, &QTimer::timeout, [&] {
+            Send(w.form->output, Qt::Key_Q, QStringLiteral("q"));
+            if (++sent == BurstKeys) {
+                keys.stop();
+                typed.quit();
+            }
+        });
+        keys.start(paceMs);
+        typed.exec();
+        rendered = false;
+        if (view && view->isVisible())
+            UntilRendered(rendered);
+        else
+            Idle(LiveViewPauseMs + 100);
+        if (view && view->isVisible())
+            UntilLaidOut(view);
+        out.WorstMs = watch.WorstMs();
+    }
+    out.CpuMs = ProcessMs() - cpu;
+    out.WindowCpuMs = ThreadMs() - windowCpu;
+    QObject::disconnect(c);
+    return out;
+}
+
+// Twenty keys at one key per pace_ms into the middle of the page, the view hidden and shown in
+// two windows on the same page taking turns; each session ends once the view shows the last
+// key and its layout is done. max_pause_ms: the longest the window did not answer;
+// cpu_ratio: the process's CPU time with the view shown over hidden.
+void BM_LiveViewTypingPace(benchmark::State& state) {
+    const std::int64_t bytes = 1LL << 20;
+    if (PairedSize != bytes) {
+        DropWindows();
+        Paired = std::make_unique<Pair>(bytes);
+        PairedSize = bytes;
+    }
+    const int pace = int(state.range(0));
+    Session hidden, shown;
+    for (auto _ : state) {
+        hidden = TypeAtPace(Paired->hidden, pace);
+        shown = TypeAtPace(Paired->shown, pace);
+    }
+    state.counters["hidden_max_pause_ms"] = hidden.WorstMs;
+    state.counters["shown_max_pause_ms"] = shown.WorstMs;
+    state.counters["hidden_cpu_ms"] = hidden.CpuMs;
+    state.counters["shown_cpu_ms"] = shown.CpuMs;
+    state.counters["hidden_window_cpu_ms"] = hidden.WindowCpuMs;
+    state.counters["shown_window_cpu_ms"] = shown.WindowCpuMs;
+    state.counters["cpu_ratio"] = shown.CpuMs / hidden.CpuMs;
+}
+BENCHMARK(BM_LiveViewTypingPace)
+    ->ArgNames({"pace_ms"})
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(600)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Is the first "Q" of the view's page on screen?
+bool KeyInSight(LiveView* view) {
+    const QTextCursor found = view->document()->find(QStringLiteral("Q"));
+    if (found.isNull())
+        return false;
+    const QRectF box = view->document()->documentLayout()->blockBoundingRect(found.block());
+    const int top = view->verticalScrollBar()->value();
+    return box.bottom() > top && box.top() < top + view->viewport()->height();
+}
+
+// From the end of the pause after a key until the view has painted the page with it: the
+// key typed into the middle of a 1 MB page, the pause's end called at once. visible_ms is the
+// wall time, max_pause_ms the window's longest pause meanwhile, in_sight the share of keys
+// the view showed on screen. The key is taken back outside the clock.
+void BM_LiveViewKeyVisible(benchmark::State& state) {
+    Window& w = WindowOf(1LL << 20);
+    LiveView* view = SettledView(w);
+    bool rendered = false, painted = false;
+    QElapsedTimer clock;
+    double visible = 0, worst = 0, inSight = 0;
+    struct PaintSeen : QObject {
+        bool* Rendered;
+        bool* Painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && *Rendered)
+                QTimer::singleShot(0, [p = Painted] { *p = true; }); // after this paint
+            return false;
+        }
+    } seen;
+    seen.Rendered = &rendered;
+    seen.Painted = &painted;
+    view->viewport()->installEventFilter(&seen);
+    const QMetaObject::Connection c =
+        QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
+    for (auto _ : state) {
+        Send(w.form->output, Qt::Key_Q, QStringLiteral("q"));
+        rendered = painted = false;
+        {
+            LoopWatch watch;
+            clock.start();
+            view->Update();
+            Until([&painted] { return painted; });
+            visible += clock.nsecsElapsed() / 1e6;
+            worst = std::max(worst, watch.WorstMs());
+        }
+        state.PauseTiming();
+        inSight += KeyInSight(view) ? 1 : 0;
+        Send(w.form->output, Qt::Key_Backspace, QString());
+        rendered = false;
+        view->Update();
+        UntilRendered(rendered);
+        UntilLaidOut(view);
+        state.ResumeTiming();
+    }
+    QObject::disconnect(c);
+    view->viewport()->removeEventFilter(&seen);
+    const auto n = double(state.iterations());
+    state.counters["visible_ms"] = visible / n;
+    state.counters["max_pause_ms"] = worst;
+    state.counters["in_sight"] = inSight / n;
+}
+BENCHMARK(BM_LiveViewKeyVisible)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Another 1 MB page in the pane (a file opened), from the end of the pause until the view
+// says it shows it (shown_ms), and the window's longest pause until its layout is done.
+void BM_LiveViewNewPage(benchmark::State& state) {
+    Window& w = WindowOf(1LL << 20);
+    LiveView* view = SettledView(w);
+    bool rendered = false;
+    const QMetaObject::Connection c =
+        QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
+    const QString pages[] = {
+        Page(1LL << 20), Page(1LL << 20).replace(QStringLiteral("Some"), QStringLiteral("Other"))};
+    double shownMs = 0, worst = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form->output->setPlainText(pages[++turn % 2]);
+        rendered = false;
+        state.ResumeTiming();
+        LoopWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        view->Update();
+        UntilRendered(rendered);
+        shownMs += clock.nsecsElapsed() / 1e6;
+        UntilLaidOut(view); // what Qt's layout still does in steps
+        worst = std::max(worst, watch.WorstMs());
+    }
+    QObject::disconnect(c);
+    state.counters["shown_ms"] = shownMs / double(state.iterations());
+    state.counters["max_pause_ms"] = worst;
+}
+BENCHMARK(BM_LiveViewNewPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Render once" on a page over the view's limit, from the click until the page is shown and
+// laid out: shown_ms when the view says it shows it, max_pause_ms the window's longest pause.
+void BM_LiveViewRenderOnce(benchmark::State& state) {
+    Window& w = WindowOf(5LL << 20);
+    w.ShowView(true);
+    LiveView* view = w.form->Live;
+    bool rendered = false;
+    const QMetaObject::Connection c =
+        QObject::connect(view, &LiveView::Rendered, [&rendered] { rendered = true; });
+    double shownMs = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->Update(); // paused again
+        UntilLaidOut(view);
+        rendered = false;
+        state.ResumeTiming();
+        LoopWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        emit view->anchorClicked(QUrl(QStringLiteral("scrivlet-render:once")));
+        UntilRendered(rendered);
+        shownMs += clock.nsecsElapsed() / 1e6;
+        UntilLaidOut(view);
+        worst = std::max(worst, watch.WorstMs());
+    }
+    QObject::disconnect(c);
+    state.counters["shown_ms"] = shownMs / double(state.iterations());
+    state.counters["max_pause_ms"] = worst;
+}
+BENCHMARK(BM_LiveViewRenderOnce)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "MainWindowFixture.h"
 #include "app/check/qt/CheckList.h"
 #include "app/liveview/qt/LiveView.h"
+#include "app/liveview/qt/PageBuilder.h"
 #include "app/liveview/qt/PreviewCopy.h"
 #include "app/liveview/qt/ResourceFile.h"
 #include "app/liveview/qt/ViewMarkup.h"
+#include "app/panes/qt/PaneText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -195,6 +197,127 @@ TEST_F(LiveViewTest, AnOvertakenBuildIsDropped) {
     form->Live->Update();
     EXPECT_TRUE(form->Live->Building());
     form.reset();
+}
+
+// A long page with what Qt's parser keeps across blocks: lists, tables, preformatted lines,
+// a font left open, a style sheet and the body's colour.
+QString LongPage() {
+    QString page = "<html><head><title>Long</title><style>h3 { color: green }</style></head>"
+                   "<body bgcolor=\"#ffffee\">\n";
+    for (int i = 0; i < 60; ++i) {
+        page += QStringLiteral("<h3>Part %1</h3>\n<p>Paragraph %1 has <b>bold</b> and "
+                               "<a href=\"p%1.htm\">a link</a> &amp; more.\n"
+                               "<ol><li>first %1<li>second %1</ol>\n"
+                               "<table border=1><tr><td>cell %1<td>other</table>\n"
+                               "<pre>line one %1\n  line two</pre>\n"
+                               "<p><font color=red>red %1<p>still red</font> %1\n")
+                    .arg(i);
+        page += QString(1200, 'w').replace(QString(12, 'w'), "words word ") + "\n";
+    }
+    return page + "<p>The end.</body></html>";
+}
+
+// What a render of the pane's whole page at once would give.
+QString WholeRender(const LiveView& view, const QPlainTextEdit& pane) {
+    QTextDocument whole;
+    CopySetup(*view.document(), whole);
+    whole.setHtml(PageForView(PaneText(*pane.document())));
+    return whole.toHtml();
+}
+
+// The first line where Shown differs from Whole, with the line before; empty: none.
+std::string Difference(const QString& shown, const QString& whole) {
+    const QStringList a = shown.split('\n'), b = whole.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return QString("line %1:\n  shown %2\n  whole %3\n  after %4")
+                .arg(i)
+                .arg(a.value(i), b.value(i), a.value(i - 1))
+                .toStdString();
+    return {};
+}
+
+// However the view takes an edit in (the blocks of one part parsed again, only the blocks that
+// changed put in, or the whole page in steps), it shows what a render of the whole page shows.
+TEST_F(LiveViewTest, AnEditShowsAsARenderOfTheWholePage) {
+    auto form = ShownWithView();
+    form->Live->SetAsideFrom(0);
+    form->output->setPlainText(LongPage());
+    ASSERT_TRUE(WaitForRender(*form->Live));
+    EXPECT_EQ(Difference(form->Live->document()->toHtml(), WholeRender(*form->Live, *form->output)),
+              "");
+    WaitFor(1000); // time for the page to be cut into chunks after it shows
+    // The edits of text alone come first, while the page is cut; an edit of markup leaves it
+    // uncut until it shows again.
+    const struct {
+        const char* name;
+        QString at;  // the edit goes after this text
+        int removed; // characters taken away there
+        QString typed;
+    } edits[] = {
+        {"words in a paragraph", "Paragraph 30 has", 0, " typed"},
+        {"again in that paragraph", "Paragraph 30 has typed", 0, "more "},
+        {"a list item", "second 31", 0, " item"},
+        {"a table cell", "cell 32", 0, " wider"},
+        {"a line into preformatted text", "line one 33", 0, "\nnew line"},
+        {"text where a font is left open", "still red", 0, " and on"},
+        {"a paragraph taken away", "</table>\n", 35, ""},
+        {"a lone \"<\"", "Paragraph 40 has", 0, " a < b"},
+        {"which then starts a tag", "Paragraph 40 has a <", 0, "i"},
+        {"a list left open", "Paragraph 45 has", 0, "<ul><li>open"},
+        {"the body's colour", "#ffff", 2, "dd"},
+        {"the title", "<title>Long", 0, "er"},
+        {"the last words", "The end.", 0, " Really."},
+        {"the first part", "Part 0<", 0, "/h3><p>Before"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        const qsizetype at = form->output->toPlainText().indexOf(e.at);
+        ASSERT_GE(at, 0);
+        QTextCursor c(form->output->document());
+        c.setPosition(int(at + e.at.size()));
+        c.setPosition(int(at + e.at.size() + e.removed), QTextCursor::KeepAnchor);
+        c.insertText(e.typed);
+        form->Live->Update();
+        ASSERT_TRUE(WaitForRender(*form->Live));
+        EXPECT_EQ(
+            Difference(form->Live->document()->toHtml(), WholeRender(*form->Live, *form->output)),
+            "");
+    }
+}
+
+// A page coming in in steps behind the busy mark gives way to an edit, to another page and to
+// the window's end.
+TEST_F(LiveViewTest, APageComingInInStepsGivesWay) {
+    enum Then { Edit, Replace, Close };
+    for (const Then then : {Edit, Replace, Close}) {
+        SCOPED_TRACE(int(then));
+        auto form = ShownWithView();
+        form->Live->SetAsideFrom(0);
+        form->output->setPlainText(LongPage());
+        form->Live->Update();
+        QElapsedTimer waited;
+        waited.start();
+        while (!form->Live->Busy() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        ASSERT_TRUE(form->Live->Busy());
+        ASSERT_TRUE(form->Live->Building());
+        if (then == Close) {
+            form.reset();
+            continue;
+        }
+        if (then == Edit)
+            QTextCursor(form->output->document()).insertText("<p>Edited first");
+        else
+            form->output->setPlainText("<p>Another page");
+        form->Live->Update();
+        ASSERT_TRUE(WaitForRender(*form->Live));
+        WaitFor(100); // time for the older page's steps, were they not stopped
+        EXPECT_FALSE(form->Live->Busy());
+        EXPECT_EQ(
+            Difference(form->Live->document()->toHtml(), WholeRender(*form->Live, *form->output)),
+            "");
+    }
 }
 
 TEST_F(LiveViewTest, PicturesAndLinksResolveFromThePagesFolder) {

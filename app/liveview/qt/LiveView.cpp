@@ -7,16 +7,22 @@
 #include "app/liveview/qt/ViewAccessible.h"
 #include "app/liveview/qt/ViewMarkup.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +60,9 @@ LiveView::LiveView(QPlainTextEdit* source, std::function<Page()> getPage,
     FPause.setSingleShot(true);
     FPause.setInterval(LiveViewPauseMs);
     connect(&FPause, &QTimer::timeout, this, &LiveView::Update);
+    FFillStep.setSingleShot(true);
+    FFillStep.setInterval(0);
+    connect(&FFillStep, &QTimer::timeout, this, &LiveView::FillStep);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { RangeGrew(maximum); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -115,12 +124,22 @@ void LiveView::showEvent(QShowEvent* event) {
         Update();
 }
 
+void LiveView::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    if (Busy())
+        ShowBusy(true); // placed anew
+}
+
 void LiveView::RenderNow() {
     Render(true, false);
 }
 
 bool LiveView::Building() const {
-    return FBuilder && FBuilder->Building();
+    return (FBuilder && FBuilder->Building()) || !FFilling.empty();
+}
+
+bool LiveView::Busy() const {
+    return FBusy && FBusy->isVisible();
 }
 
 void LiveView::Render(bool evenIfLarge, bool aside) {
@@ -128,10 +147,15 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     FStale = false;
     if (FBuilder)
         FBuilder->Cancel(); // whatever it builds is older than this
+    StopFilling();
     const Page page = FGetPage();
     FFolder = page.Folder;
     if (page.Text.size() > FSizeLimit && !evenIfLarge) {
         FIsPaused = true;
+        FShownPage.reset();
+        ShowBusy(false);
+        if (document()->parent() == this)
+            NewDocument();
         setHtml(PausedNotice(page.Text, FSizeLimit));
         emit Rendered();
         return;
@@ -140,27 +164,138 @@ void LiveView::Render(bool evenIfLarge, bool aside) {
     if (aside && page.Text.size() >= FAsideFrom) {
         if (!FBuilder)
             FBuilder = std::make_unique<PageBuilder>();
-        FBuilder->Build(page.Text, *document(), page.Folder,
-                        [this](std::unique_ptr<QTextDocument> built) { Show(std::move(built)); });
+        // Typing goes on in a page the view follows; one over the limit is shown once.
+        const bool followed = page.Text.size() <= FSizeLimit;
+        FBuilder->Build(
+            page.Text, *document(), page.Folder, FShownPage, LiveViewStepChars, followed,
+            [this](RenderedParts parts, std::shared_ptr<const ShownPage> shown,
+                   std::unique_ptr<QTextDocument> built) {
+                Take(std::move(parts), std::move(shown), std::move(built));
+            },
+            [this](std::shared_ptr<const ShownPage> cut) { TakeChunks(std::move(cut)); });
         return;
     }
+    ShowBusy(false);
+    FShownPage.reset();
     const int scrolled = verticalScrollBar()->value();
+    if (document()->parent() == this)
+        NewDocument();
     setHtml(PageForView(page.Text));
+    Shown(scrolled);
+}
+
+void LiveView::Shown(int scrolled) {
     ScrollTo(scrolled);
     FollowCaret();
     emit Rendered();
 }
 
-void LiveView::Show(std::unique_ptr<QTextDocument> page) {
+void LiveView::StopFilling() {
+    if (FFilling.empty())
+        return;
+    FFillStep.stop();
+    FFilling.clear();
+    FFillingPage.reset();
+    FBuilder->Discard(FFillingDoc.release());
+    FShownPage.reset(); // the view holds a part of a page
+}
+
+// Only what changed goes into the page shown, laid out at once; a new page comes in steps.
+void LiveView::Take(RenderedParts parts, std::shared_ptr<const ShownPage> shown,
+                    std::unique_ptr<QTextDocument> built) {
     const int scrolled = verticalScrollBar()->value();
-    // One built aside before is ours to delete; the text control deletes its own first one.
-    std::unique_ptr<QTextDocument> old(document()->parent() == this ? document() : nullptr);
-    // Its pictures come through this view's loadResource, as a page set by setHtml does.
-    page->setParent(this);
-    setDocument(page.release());
-    ScrollTo(scrolled);
-    FollowCaret();
-    emit Rendered();
+    if (parts.From >= 0) {
+        if (!parts.Parts.empty())
+            ReplaceBlocks(*document(), parts.From, parts.To, PartOf(*built, parts.Parts.front()));
+        FBuilder->Discard(built.release());
+        FShownPage = std::move(shown);
+        ShowBusy(false);
+        Shown(scrolled);
+        return;
+    }
+    QTextDocument* page = NewDocument();
+    page->rootFrame()->setFrameFormat(built->rootFrame()->frameFormat());
+    page->setMetaInformation(QTextDocument::DocumentTitle,
+                             built->metaInformation(QTextDocument::DocumentTitle));
+    FShownPage.reset();
+    FFilling.assign(parts.Parts.begin(), parts.Parts.end());
+    FFillingFirst = true;
+    FFillingPage = std::move(shown);
+    FFillingDoc = std::move(built);
+    ScrollTo(scrolled); // taken once the page has grown that far
+    FillStep();
+}
+
+// The page shown or coming in, now cut into chunks: an edit in one of them parses that alone.
+void LiveView::TakeChunks(std::shared_ptr<const ShownPage> cut) {
+    for (std::shared_ptr<const ShownPage>* page : {&FFillingPage, &FShownPage}) {
+        if (*page && (*page)->Source.constData() == cut->Source.constData()) {
+            *page = std::move(cut);
+            return;
+        }
+    }
+}
+
+// A new empty page set up as the one shown. One built aside before is let go on the builder's
+// thread, since deleting a long page takes a while; the text control deletes its own first
+// one. The new page's pictures come through this view's loadResource, as with setHtml.
+QTextDocument* LiveView::NewDocument() {
+    auto* page = new QTextDocument(this);
+    CopySetup(*document(), *page);
+    QTextDocument* old = document()->parent() == this ? document() : nullptr;
+    setDocument(page);
+    if (old)
+        FBuilder->Discard(old);
+    return page;
+}
+
+void LiveView::FillStep() {
+    QElapsedTimer spent;
+    spent.start();
+    while (!FFilling.empty() && spent.elapsed() < LiveViewStepMs) {
+        const PagePart part = PartOf(*FFillingDoc, FFilling.front());
+        if (FFillingFirst)
+            ReplaceBlocks(*document(), 0, 1, part);
+        else
+            AppendPart(*document(), part);
+        FFillingFirst = false;
+        FFilling.pop_front();
+    }
+    if (!FFilling.empty()) {
+        ShowBusy(true);
+        FFillStep.start();
+        return;
+    }
+    FShownPage = std::move(FFillingPage);
+    FBuilder->Discard(FFillingDoc.release());
+    ShowBusy(false);
+    Shown(FWantedScroll >= 0 ? FWantedScroll : verticalScrollBar()->value());
+}
+
+// A mark over the view while a page is built and comes in: the view is not the page yet.
+void LiveView::ShowBusy(bool shown) {
+    if (!shown) {
+        if (FBusy)
+            FBusy->hide();
+        return;
+    }
+    if (!FBusy) {
+        FBusy = new QFrame(this);
+        FBusy->setObjectName(QStringLiteral("Rendering"));
+        FBusy->setAutoFillBackground(true);
+        FBusy->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(FBusy);
+        layout->addWidget(new QLabel(QStringLiteral("Rendering\u2026"), FBusy));
+        auto* bar = new QProgressBar(FBusy);
+        bar->setRange(0, 0); // busy: how long Qt's layout takes is not known
+        bar->setTextVisible(false);
+        bar->setAccessibleName(QStringLiteral("Rendering the page"));
+        layout->addWidget(bar);
+    }
+    FBusy->adjustSize();
+    FBusy->move((width() - FBusy->width()) / 2, (height() - FBusy->height()) / 3);
+    FBusy->show();
+    FBusy->raise();
 }
 
 // The caret's line, as a share of the pane, names the nearest rendered block; the view moves
@@ -204,6 +339,8 @@ QVariant LiveView::loadResource(int /*type*/, const QUrl& name) {
 void LiveView::LinkClicked(const QUrl& url) {
     if (url.scheme() == QLatin1String(RenderOnceScheme)) {
         Render(true, true);
+        if (Building())
+            ShowBusy(true);
         return;
     }
     if (url.isRelative() && url.path().isEmpty()) {

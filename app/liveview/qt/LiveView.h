@@ -2,11 +2,15 @@
 // pane's edits after a pause in typing.
 #pragma once
 
+#include "app/liveview/qt/PageChunks.h"
+
 #include <QTextBrowser>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
+class QFrame;
 class QPlainTextEdit;
 class QPrinter;
 
@@ -22,6 +26,10 @@ inline constexpr int LiveViewPauseMs = 300;
 // From this many characters on the page is built aside, off the window's thread; below, the
 // thread's hand-over costs more than it saves.
 inline constexpr qsizetype LiveViewAsideFrom = qsizetype(64) * 1024;
+// A page built aside comes into the view in parts of about this many characters, each laid out
+// as it comes, as many at a time as fit in LiveViewStepMs; the window answers between.
+inline constexpr int LiveViewStepChars = 4 * 1024;
+inline constexpr int LiveViewStepMs = 8;
 
 class LiveView : public QTextBrowser {
     Q_OBJECT
@@ -43,11 +51,14 @@ public:
     // Renders at once, over the size limit too.
     void RenderNow();
     // What the end of the pause runs: a large page is built aside and shown when it is ready
-    // (Rendered tells), one over the size limit is not rendered.
+    // (Rendered tells), one over the size limit is not rendered. Only the blocks that changed
+    // since the page shown go in, or the whole page in steps behind a busy mark.
     void Update() { Render(false, true); }
     bool Paused() const { return FIsPaused; }
-    // A page built aside is not shown yet.
+    // A page built aside is not shown yet, or not wholly.
     bool Building() const;
+    // The "Rendering" mark is up.
+    bool Busy() const;
     void SetSizeLimit(qsizetype characters) { FSizeLimit = characters; }
     void SetAsideFrom(qsizetype characters) { FAsideFrom = characters; }
 
@@ -61,6 +72,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     // The view is one stop in the tab order; Ctrl+Tab walks its links.
     bool focusNextPrevChild(bool next) override;
@@ -69,7 +81,14 @@ protected:
 private:
     void SourceChanged();
     void Render(bool evenIfLarge, bool aside);
-    void Show(std::unique_ptr<QTextDocument> page);
+    void Take(RenderedParts parts, std::shared_ptr<const ShownPage> shown,
+              std::unique_ptr<QTextDocument> built);
+    void FillStep();
+    void TakeChunks(std::shared_ptr<const ShownPage> cut);
+    void Shown(int scrolled);
+    void StopFilling();
+    QTextDocument* NewDocument();
+    void ShowBusy(bool shown);
     void FollowCaret();
     void ScrollTo(int value);
     void RangeGrew(int maximum);
@@ -83,6 +102,17 @@ private:
     qsizetype FSizeLimit = LiveViewLimit;
     qsizetype FAsideFrom = LiveViewAsideFrom;
     std::unique_ptr<PageBuilder> FBuilder; // made for the first large page
+    // The page the view shows, as the next page built aside starts from; null: not built
+    // aside, or not wholly in.
+    std::shared_ptr<const ShownPage> FShownPage;
+    // A page coming in in steps: the page built, the parts of it still to come, and the page
+    // once in.
+    std::unique_ptr<QTextDocument> FFillingDoc;
+    std::deque<BlockRange> FFilling;
+    bool FFillingFirst = false; // the first part takes the empty page's one block
+    std::shared_ptr<const ShownPage> FFillingPage;
+    QTimer FFillStep;
+    QFrame* FBusy = nullptr; // the "Rendering" mark, made when first needed
     bool FIsPaused = false;
     bool FStale = true;     // the pane changed while the view was hidden
     int FWantedScroll = -1; // a place the layout has not reached yet

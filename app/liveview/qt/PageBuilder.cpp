@@ -1,5 +1,6 @@
 // Qt's HTML import is reentrant: a document made, filled and handed over by the worker is
-// never touched by two threads at once. Pictures are loaded later by the view, on the window's
+// never touched by two threads at once; the page the view shows is never read here, only the
+// marks and source it was built from. Pictures are loaded later by the view, on the window's
 // thread, as the layout asks for them; only the import's own look-ups (style sheets, background
 // pictures) run in the worker, and they read files only.
 #include "app/liveview/qt/PageBuilder.h"
@@ -23,6 +24,16 @@ struct Setup {
     qreal Indent = 0;
     bool DesignMetrics = false;
     bool Undo = false;
+
+    void ApplyTo(QTextDocument& doc) const {
+        doc.setUndoRedoEnabled(Undo);
+        doc.setDefaultFont(Font);
+        doc.setDefaultStyleSheet(StyleSheet);
+        doc.setDefaultTextOption(Option);
+        doc.setDocumentMargin(Margin);
+        doc.setIndentWidth(Indent);
+        doc.setUseDesignMetrics(DesignMetrics);
+    }
 };
 
 Setup SetupOf(const QTextDocument& doc) {
@@ -31,24 +42,67 @@ Setup SetupOf(const QTextDocument& doc) {
             doc.isUndoRedoEnabled()};
 }
 
-std::unique_ptr<QTextDocument> Made(const QString& html, const Setup& setup,
+std::unique_ptr<QTextDocument> Made(const QString& viewHtml, const Setup& setup,
                                     const QString& folder) {
     auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(setup.Undo);
-    doc->setDefaultFont(setup.Font);
-    doc->setDefaultStyleSheet(setup.StyleSheet);
-    doc->setDefaultTextOption(setup.Option);
-    doc->setDocumentMargin(setup.Margin);
-    doc->setIndentWidth(setup.Indent);
-    doc->setUseDesignMetrics(setup.DesignMetrics);
+    setup.ApplyTo(*doc);
     doc->setResourceProvider([folder](const QUrl& name) { return ViewResource(name, folder); });
-    doc->setHtml(PageForView(html));
+    doc->setHtml(viewHtml);
     // The view asks its own way once the document is its own.
     doc->setResourceProvider({});
     return doc;
 }
 
+// Chunks of this many characters are parsed again in a few milliseconds.
+constexpr qsizetype ChunkChars = 16 * 1024;
+
+struct Built {
+    RenderedParts Parts;
+    std::shared_ptr<const ShownPage> Page;
+    std::unique_ptr<QTextDocument> Doc;
+};
+
+Built BuiltPage(const QString& source, const Setup& setup, const QString& folder,
+                const std::shared_ptr<const ShownPage>& shown, int stepChars, bool cut) {
+    const ParsePage parse = [&](const QString& viewHtml) { return Made(viewHtml, setup, folder); };
+    Built out;
+    ChunkEdit edit;
+    if (shown && cut && EditInChunk(*shown, source, parse, edit)) {
+        out.Parts.From = edit.From;
+        out.Parts.To = edit.To;
+        if (edit.Part.End > edit.Part.First)
+            out.Parts.Parts.push_back(edit.Part);
+        out.Page = std::move(edit.Page);
+        out.Doc = std::move(edit.Doc);
+        return out;
+    }
+    out.Doc = parse(PageForView(source));
+    out.Parts = PartsOf(*out.Doc, shown ? &shown->Marks : nullptr, stepChars);
+    auto page = std::make_shared<ShownPage>();
+    page->Source = source;
+    page->Marks = std::move(out.Parts.Marks);
+    out.Page = std::move(page);
+    return out;
+}
+
+// Page with its chunks, worked out after it is handed over; null when it cannot be cut.
+std::shared_ptr<const ShownPage> CutPage(const ShownPage& page, const Setup& setup,
+                                         const QString& folder,
+                                         const std::function<bool()>& dropped) {
+    const ParsePage parse = [&](const QString& viewHtml) { return Made(viewHtml, setup, folder); };
+    std::vector<PageChunk> chunks = ChunksOf(page.Source, page.Marks, parse, ChunkChars, dropped);
+    if (chunks.empty())
+        return nullptr;
+    auto cut = std::make_shared<ShownPage>(page);
+    cut->Chunks = std::move(chunks);
+    return cut;
+}
+
 } // namespace
+
+void CopySetup(const QTextDocument& like, QTextDocument& doc) {
+    SetupOf(like).ApplyTo(doc);
+}
 
 QVariant ViewResource(const QUrl& name, const QString& folder) {
     // Never a null value: the document would then read the name itself, from anywhere.
@@ -78,25 +132,49 @@ PageBuilder::~PageBuilder() {
     FThread.wait();
 }
 
-void PageBuilder::Build(const QString& html, const QTextDocument& like, const QString& folder,
-                        Done whenDone) {
+void PageBuilder::Build(const QString& source, const QTextDocument& like, const QString& folder,
+                        std::shared_ptr<const ShownPage> shown, int stepChars, bool cut,
+                        Done whenDone, Cut whenCut) {
     const quint64 id = ++FLatest;
     FPending = true;
     QThread* home = thread();
-    QMetaObject::invokeMethod(FWorker, [this, id, html, setup = SetupOf(like), folder, home,
-                                        whenDone = std::move(whenDone)] {
-        if (id != FLatest)
-            return; // overtaken by a later edit before it started
-        // Shared, so that a hand-over dropped with this object still frees the document.
-        auto doc = std::make_shared<std::unique_ptr<QTextDocument>>(Made(html, setup, folder));
-        (*doc)->moveToThread(home);
-        QMetaObject::invokeMethod(this, [this, id, doc, whenDone] {
+    QMetaObject::invokeMethod(
+        FWorker, [this, id, source, setup = SetupOf(like), folder, home, shown = std::move(shown),
+                  stepChars, cut, whenDone = std::move(whenDone), whenCut = std::move(whenCut)] {
             if (id != FLatest)
+                return; // overtaken by a later edit before it started
+            // Shared, so that a hand-over dropped with this object still frees the document.
+            auto built =
+                std::make_shared<Built>(BuiltPage(source, setup, folder, shown, stepChars, cut));
+            built->Doc->moveToThread(home);
+            const std::shared_ptr<const ShownPage> page = built->Page;
+            const bool whole = page->Chunks.empty();
+            QMetaObject::invokeMethod(this, [this, id, built, whenDone] {
+                if (id != FLatest) {
+                    Discard(built->Doc.release());
+                    return;
+                }
+                FPending = false;
+                whenDone(std::move(built->Parts), std::move(built->Page), std::move(built->Doc));
+            });
+            // The page shows first; cutting it takes about as long again.
+            if (!cut || !whole)
                 return;
-            FPending = false;
-            whenDone(std::move(*doc));
+            auto chunked = CutPage(*page, setup, folder, [this, id] { return id != FLatest; });
+            if (chunked)
+                QMetaObject::invokeMethod(this, [this, id, chunked, whenCut] {
+                    if (id == FLatest)
+                        whenCut(chunked);
+                });
         });
-    });
+}
+
+void PageBuilder::Discard(QTextDocument* doc) {
+    if (!doc)
+        return;
+    doc->setParent(nullptr);
+    doc->moveToThread(&FThread);
+    doc->deleteLater(); // done when the thread ends, at the latest
 }
 
 } // namespace scrivlet

@@ -1,6 +1,7 @@
 // One pass, copying the page in runs: only a lone "<" and the tags around a block change.
 #include "app/liveview/qt/ViewMarkup.h"
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -67,7 +68,7 @@ struct OpenTag {
 // The page copied in runs, with what the copy changes.
 class ViewCopy {
 public:
-    explicit ViewCopy(const QString& page) : FPage(page) {
+    ViewCopy(const QString& page, ViewCuts* cuts) : FPage(page), FCuts(cuts) {
         FOut.reserve(page.size() + page.size() / 32);
     }
 
@@ -86,18 +87,27 @@ public:
             if (QStringView(FPage).mid(lt, 4) == QLatin1String("<!--")) {
                 const qsizetype end = FPage.indexOf(QStringLiteral("-->"), lt + 4);
                 i = end < 0 ? n : end + 3;
+                Markup(lt, i);
                 continue;
             }
             const qsizetype gt = TagEnd(FPage, lt);
-            if (gt < 0)
+            if (gt < 0) {
+                Markup(lt, n);
                 break; // a browser drops an unended tag with the rest of the page
+            }
             i = Tag(lt, gt);
+            Markup(lt, i);
         }
         CopyTo(n);
         return std::move(FOut);
     }
 
 private:
+    void Markup(qsizetype from, qsizetype end) {
+        if (FCuts)
+            FCuts->Markup = qHash(QStringView(FPage).mid(from, end - from), FCuts->Markup + 1);
+    }
+
     void CopyTo(qsizetype end) {
         FOut += QStringView(FPage).mid(FDone, end - FDone);
         FDone = end;
@@ -116,6 +126,8 @@ private:
                 FPage.indexOf(QStringLiteral("</") + name, gt + 1, Qt::CaseInsensitive);
             return end < 0 ? FPage.size() : end;
         }
+        if (FCuts && !closing && FOpen.empty() && name == QLatin1String("p"))
+            FCuts->Paragraphs.push_back(lt);
         if (FormattingTags.contains(name))
             Formatting(name, closing, lt, gt);
         else if (!FOpen.empty() && BlockTags.contains(name))
@@ -147,6 +159,7 @@ private:
     }
 
     const QString& FPage;
+    ViewCuts* FCuts;
     QString FOut;
     std::vector<OpenTag> FOpen;
     qsizetype FDone = 0; // copied up to here
@@ -155,7 +168,11 @@ private:
 } // namespace
 
 QString PageForView(const QString& page) {
-    return ViewCopy(page).Run();
+    return ViewCopy(page, nullptr).Run();
+}
+
+QString PageForView(const QString& page, ViewCuts& cuts) {
+    return ViewCopy(page, &cuts).Run();
 }
 
 } // namespace scrivlet

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace scrivlet {
 
@@ -11,5 +12,16 @@ namespace scrivlet {
 // after it, since a browser carries them on to the rest of the page where Qt ends them with
 // the block. Comments, scripts, style sheets and the title pass unchanged.
 QString PageForView(const QString& page);
+
+// Where a page may be cut for its parts to be prepared apart, and its markup in one number.
+struct ViewCuts {
+    // Each "<p" that opens a paragraph with no formatting tag left open.
+    std::vector<qsizetype> Paragraphs;
+    // Of the tags, comments, scripts, style sheets and titles, and a tag left unended with the
+    // rest of the page: two pages that differ only outside them differ in their text only.
+    quint64 Markup = 0;
+};
+// PageForView that also notes Cuts.
+QString PageForView(const QString& page, ViewCuts& cuts);
 
 } // namespace scrivlet
