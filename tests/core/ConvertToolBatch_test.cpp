@@ -1,9 +1,8 @@
 // scrivlet-convert over many inputs, on the real binary: trees, no-clobber and update by file
 // times, parallel jobs with a failure among them, and watching a tree.
-#include "app/convert/MakePage.h"
-#include "app/files/PaneTextOfFile.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/ToolPage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +33,6 @@ std::string Numbered(const char* prefix, int i, const char* suffix = "") {
     name += std::to_string(i);
     name += suffix;
     return name;
-}
-
-std::string PageOf(const std::string& bytes) {
-    return WebPageFor(FileBytesToPaneText(bytes));
 }
 
 struct Finished {

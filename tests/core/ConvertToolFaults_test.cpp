@@ -1,10 +1,8 @@
 // scrivlet-convert under the faults a user or a script meets, on the real binary: each case
 // sets the fault up, runs the tool, and checks its exit, its message and the files it leaves.
-#include "app/convert/MakePage.h"
-
-#include "app/files/PaneTextOfFile.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/ToolPage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +42,6 @@ constexpr bool AddressSanitizer = false;
 #endif
 
 namespace {
-
-std::string PageOf(const std::string& bytes) {
-    return WebPageFor(FileBytesToPaneText(bytes));
-}
 
 // UTF-16 of a UTF-8 text, with its byte-order mark.
 std::string Utf16(const std::u16string& text, bool bigEndian) {

@@ -3,7 +3,7 @@
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
-#include "app/files/PaneTextOfFile.h"
+#include "tests/support/ToolPage.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_F(ConvertTool, FileToStandardOutput) {
     WriteFile(dir / "notes.txt", text);
     const ToolRun r = Invoke({(dir / "notes.txt").string()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, WebPageFor(FileBytesToPaneText(text)));
+    EXPECT_EQ(r.out, PageOf(text));
     EXPECT_EQ(r.err, "");
 }
 
