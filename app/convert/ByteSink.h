@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace scrivlet {
 
@@ -11,6 +12,10 @@ public:
     virtual ~ByteSink() = default;
     virtual void Write(const char* data, std::size_t size) = 0;
 };
+
+inline void WriteText(ByteSink& sink, std::string_view s) {
+    sink.Write(s.data(), s.size());
+}
 
 class StringSink : public ByteSink {
 public:

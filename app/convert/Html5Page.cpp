@@ -25,10 +25,6 @@ constexpr std::string_view StyleSheet =
     "}\r\n"
     "</style>\r\n";
 
-void WriteText(ByteSink& sink, std::string_view s) {
-    sink.Write(s.data(), s.size());
-}
-
 } // namespace
 
 std::string PlainText(std::string_view line) {

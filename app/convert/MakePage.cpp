@@ -138,10 +138,6 @@ private:
     bool FPendingCr = false;
 };
 
-void WriteText(ByteSink& sink, std::string_view s) {
-    sink.Write(s.data(), s.size());
-}
-
 // The frame around the body that Translate writes to the sink it is given (returning the
 // count).
 template <typename TranslateFn>

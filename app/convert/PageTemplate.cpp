@@ -29,10 +29,6 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
-void WriteText(ByteSink& sink, std::string_view s) {
-    sink.Write(s.data(), s.size());
-}
-
 } // namespace
 
 bool PageTemplate::Has(TemplateSlot slot) const {

@@ -4,6 +4,7 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/PageOptions.h"
 #include "app/site/AtomicWrite.h"
+#include "app/site/FileTime.h"
 #include "app/site/InputText.h"
 #include "app/site/Messages.h"
 #include "app/site/OutputTarget.h"
@@ -103,10 +104,6 @@ bool WriteFile(const std::string& path, const InputText& source, std::string& er
         return true;
     error = Shown(path) + ": " + why;
     return false;
-}
-
-bool Older(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // True when Page stays as it is; the reason for -v in Why.

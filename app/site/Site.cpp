@@ -7,6 +7,7 @@
 #include "app/convert/MakePage.h"
 #include "app/convert/PageTemplate.h"
 #include "app/site/AtomicWrite.h"
+#include "app/site/FileTime.h"
 #include "app/site/InputText.h"
 #include "app/site/Messages.h"
 #include "app/site/NaturalOrder.h"
@@ -53,10 +54,6 @@ struct SitePage {
     NavigationLinks Links; // as the page was given them
     std::string Entry;     // its line of the index
 };
-
-bool Older(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
 
 // Reads the text; converts it unless its page is the user's (newer) or is to be kept (-n).
 // Kept: the run was stopped before the page's turn, and a page there already is kept as it is.
