@@ -54,8 +54,6 @@ package: build
 # The naming dialects and checks of .clang-tidy, over the programs' own sources.
 lint:
 	@sh scripts/install-deps.sh lint
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-	@cmake --build $(BUILD)
 	@sh scripts/lint.sh $(BUILD)
 
 format:

@@ -14,7 +14,7 @@ prefix=${PREFIX:-/usr/local}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSCRIVLET_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    -DSCRIVLET_TESTS=ON >/dev/null
 cmake --build "$build"
 
 sh scripts/lint.sh "$build" >"$build/lint.log" 2>&1 &

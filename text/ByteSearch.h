@@ -212,7 +212,7 @@ inline unsigned NarrowUtf16Latin16(const unsigned char* s, bool big, char* o) {
 inline bool NarrowUtf16Latin32(const unsigned char* s, bool big, char* o) {
     const __m128i low = _mm_set1_epi16(0xFF);
     __m128i v[4];
-    for (int k = 0; k < 4; ++k)
+    for (std::ptrdiff_t k = 0; k < 4; ++k)
         v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
     const __m128i first0 = _mm_packus_epi16(_mm_and_si128(v[0], low), _mm_and_si128(v[1], low));
     const __m128i first1 = _mm_packus_epi16(_mm_and_si128(v[2], low), _mm_and_si128(v[3], low));
