@@ -54,7 +54,7 @@ std::unique_ptr<QTextDocument> Made(const QString& viewHtml, const Setup& setup,
 }
 
 // Chunks of this many characters are parsed again in a few milliseconds.
-constexpr qsizetype ChunkChars = 16 * 1024;
+constexpr qsizetype ChunkChars = qsizetype{16} * 1024;
 
 struct Built {
     RenderedParts Parts;

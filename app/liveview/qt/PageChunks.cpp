@@ -17,7 +17,7 @@ bool SameSigns(const PageMarks& a, int aFrom, const PageMarks& b, int bFrom, int
         bFrom + count > int(b.Blocks.size()))
         return false;
     for (int i = 0; i < count; ++i)
-        if (a.Blocks[size_t(aFrom + i)].Sign != b.Blocks[size_t(bFrom + i)].Sign)
+        if (a.Blocks[size_t(aFrom) + size_t(i)].Sign != b.Blocks[size_t(bFrom) + size_t(i)].Sign)
             return false;
     return true;
 }
@@ -121,7 +121,7 @@ bool EditInChunk(const ShownPage& shown, const QString& source, const ParsePage&
     auto page = std::make_shared<ShownPage>();
     page->Source = source;
     const auto& was0 = shown.Marks.Blocks;
-    const auto at = size_t(chunk->FirstBlock), end = size_t(chunk->FirstBlock + chunk->Blocks);
+    const auto at = size_t(chunk->FirstBlock), end = at + size_t(chunk->Blocks);
     page->Marks.Page = shown.Marks.Page;
     page->Marks.Blocks.assign(was0.begin(), was0.begin() + qsizetype(at));
     page->Marks.Blocks.insert(page->Marks.Blocks.end(), own.Blocks.begin() + head.Blocks,
