@@ -3,8 +3,8 @@
 #   1. the Release build, with every test and the install test, through ctest;
 #   2. the lint, beside the Release tests (which mostly wait on windows and processes);
 #   3. one sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer, the plain byte
-#      loops) that runs the unit and window suites through ctest and, built with clang, also
-#      holds the fuzz targets, which then run for a minute.
+#      loops, each target compiled as one unit) that runs the unit and window suites through
+#      ctest and, built with clang, also holds the fuzz targets, which then run for a minute.
 # Usage: scripts/test.sh (BUILD, ASAN_BUILD and PREFIX come from the environment)
 set -eu
 cd "$(dirname "$0")/.."
@@ -28,9 +28,14 @@ if command -v clang++ >/dev/null 2>&1; then
 else
     compiler=""
 fi
+# Each target's sources compile as one unit here (the tests' in a few), which parses the Qt
+# and GoogleTest headers once a unit instead of once a file; the Release build above keeps one
+# unit a file, so an include a file forgot still fails there.
 # shellcheck disable=SC2086
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DSCRIVLET_SANITIZE=ON -DSCRIVLET_SIMD=OFF $compiler >/dev/null
+    -DSCRIVLET_SANITIZE=ON -DSCRIVLET_SIMD=OFF \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+    $compiler >/dev/null
 cmake --build "$asan" --target core_tests gui_tests scrivlet-convert
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -E '^install$' || status=1
 FUZZ_BUILD=$asan sh scripts/fuzz.sh 60 || status=1

@@ -34,7 +34,7 @@ QString RandomText(std::mt19937& rng, int length) {
     return text;
 }
 
-QByteArray FileBytes(const QString& path) {
+QByteArray BytesOnDisk(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
@@ -53,7 +53,7 @@ TEST(DocumentFile, HoldsThePaneTextInItsEncoding) {
         document.setPlainText(RandomText(rng, length));
         for (const TextEncoding encoding : encodings) {
             ASSERT_EQ(WriteDocumentFile(path, document, encoding), QString());
-            ASSERT_EQ(FileBytes(path), FileBytesFromPane(PaneText(document), encoding))
+            ASSERT_EQ(BytesOnDisk(path), FileBytesFromPane(PaneText(document), encoding))
                 << "round " << round << ", encoding " << static_cast<int>(encoding);
         }
     }
@@ -82,7 +82,7 @@ TEST(DocumentFile, FailedWriteOnTheWayKeepsTheOldFile) {
         setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << reason.toStdString();
-        EXPECT_EQ(FileBytes(path), "old content");
+        EXPECT_EQ(BytesOnDisk(path), "old content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
     }
 }

@@ -33,7 +33,7 @@ struct TLook {
     int Highlight = 0;
 };
 
-class ColorMemo : public testing::Test {
+class ColorMemo : public ::testing::Test {
 protected:
     void SetUp() override {
         Memo.resize(600, 400);
