@@ -19,6 +19,8 @@ namespace {
 class ViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ViewAccessible(LiveView* view) : QAccessibleWidget(view, QAccessible::WebDocument) {}
+    // The widget's name and description and the text interface's ranges are both asked for.
+    using QAccessibleWidget::text;
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface)
