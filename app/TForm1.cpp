@@ -3,9 +3,9 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/HintLabel.h"
-#include "app/LinkLabel.h"
 #include "app/check/qt/CheckList.h"
+#include "app/controls/qt/HintLabel.h"
+#include "app/controls/qt/LinkLabel.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/desktop/qt/SettingsFile.h"

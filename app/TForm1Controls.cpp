@@ -4,11 +4,11 @@
 #include "app/TForm1.h"
 
 #include "ColMemo/qt/TColorMemo.h"
-#include "app/HintLabel.h"
-#include "app/LinkLabel.h"
 #include "app/SourceMemo.h"
 #include "app/commands/qt/MarkupMenu.h"
 #include "app/commands/qt/PageTools.h"
+#include "app/controls/qt/HintLabel.h"
+#include "app/controls/qt/LinkLabel.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/Desktop.h"
 #include "app/layout/ResultPaneRules.h"

@@ -1,7 +1,7 @@
 // The window's place and size: whole on its screen at the first start, waiting to be shown,
 // and the room the encoding hint takes.
-#include "app/HintLabel.h"
 #include "app/TForm1.h"
+#include "app/controls/qt/HintLabel.h"
 #include "app/desktop/qt/WindowPlacement.h"
 #include "app/page/qt/PageSession.h"
 

@@ -1,7 +1,7 @@
 // Program entry: the application, its icon, and the main window.
-#include "app/LinkLabel.h"
 #include "app/ProgramIcon.h"
 #include "app/TForm1.h"
+#include "app/controls/qt/LinkLabel.h"
 #include "app/desktop/FileSizeSignal.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"

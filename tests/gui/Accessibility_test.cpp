@@ -1,8 +1,8 @@
 // What a screen reader learns about the window and the find dialog through Qt's accessibility
 // interface: every control found from the window, with its name, description and role.
 #include "MainWindowFixture.h"
-#include "app/HintLabel.h"
 #include "app/commands/qt/ReplaceDialog.h"
+#include "app/controls/qt/HintLabel.h"
 #include "app/liveview/qt/LiveView.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The window's side of code pages: Reopen with Encoding, the hint under the panes, and
 // ASCII-safe pages kept as a setting.
 #include "MainWindowFixture.h"
-#include "app/HintLabel.h"
+#include "app/controls/qt/HintLabel.h"
 
 #include "app/convert/MakePage.h"
 #include "app/panes/qt/PaneCodec.h"

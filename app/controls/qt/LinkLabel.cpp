@@ -1,5 +1,5 @@
 // The link label and what a screen reader hears of it and of the application.
-#include "app/LinkLabel.h"
+#include "app/controls/qt/LinkLabel.h"
 
 #include "ColMemo/qt/QtColor.h"
 

@@ -1,6 +1,6 @@
 // Qt gives a label the role of static text, which screen readers read only when asked; an
 // alert is read out as it shows.
-#include "app/HintLabel.h"
+#include "app/controls/qt/HintLabel.h"
 
 #include "app/liveview/qt/OwnAccessible.h"
 
