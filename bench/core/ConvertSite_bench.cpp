@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,16 +36,14 @@ const fs::path& Site() {
         std::string folder = (fs::temp_directory_path() / "scrivlet-site-XXXXXX").string();
         const fs::path made = ::mkdtemp(folder.data());
         for (int f = 0; f < Folders; ++f) {
-            // Appended, not "d" + to_string: GCC 12 warns falsely on that.
-            std::string folderName = "d", fileName;
-            folderName += std::to_string(f);
-            const fs::path sub = made / "src" / folderName;
+            // Printed, not built from std::string pieces: GCC 12 warns falsely on those.
+            char name[32];
+            std::snprintf(name, sizeof name, "d%d", f);
+            const fs::path sub = made / "src" / name;
             fs::create_directories(sub);
             for (int i = 0; i < FilesPerFolder; ++i) {
-                fileName = "t";
-                fileName += std::to_string(i);
-                fileName += ".txt";
-                std::ofstream(sub / fileName, std::ios::binary) << Text();
+                std::snprintf(name, sizeof name, "t%d.txt", i);
+                std::ofstream(sub / name, std::ios::binary) << Text();
             }
         }
         std::atexit([] { fs::remove_all(Site()); });
