@@ -62,25 +62,10 @@ int CharsOf(const QTextDocument& page, int from, int to) {
     return last.position() + last.length() - page.findBlockByNumber(from).position();
 }
 
-} // namespace
-
-bool Changed(const PageMarks& shown, const PageMarks& page, int& from, int& oldTo, int& newTo) {
-    if (shown.Page != page.Page)
-        return false;
-    const auto& a = shown.Blocks;
-    const auto& b = page.Blocks;
-    const int oldSize = int(a.size()), newSize = int(b.size());
-    from = 0;
-    while (from < oldSize && from < newSize && a[from].Sign == b[from].Sign)
-        ++from;
-    int same = 0;
-    while (oldSize - same > from && newSize - same > from &&
-           a[oldSize - 1 - same].Sign == b[newSize - 1 - same].Sign)
-        ++same;
-    oldTo = oldSize - same;
-    newTo = newSize - same;
-    if (from == oldSize && from == newSize)
-        return true; // nothing changed
+// Widens the changed span to blocks where both pages may be cut; false when it would take
+// the whole page.
+bool WidenToCuts(const PageMarks& shown, const PageMarks& page, int& from, int& oldTo, int& newTo) {
+    const int oldSize = int(shown.Blocks.size()), newSize = int(page.Blocks.size());
     for (;;) {
         while (from > 0 && !(ValidCut(shown, from) && ValidCut(page, from)))
             --from;
@@ -100,6 +85,28 @@ bool Changed(const PageMarks& shown, const PageMarks& page, int& from, int& oldT
             return false;
         }
     }
+}
+
+} // namespace
+
+bool Changed(const PageMarks& shown, const PageMarks& page, int& from, int& oldTo, int& newTo) {
+    if (shown.Page != page.Page)
+        return false;
+    const auto& a = shown.Blocks;
+    const auto& b = page.Blocks;
+    const int oldSize = int(a.size()), newSize = int(b.size());
+    from = 0;
+    while (from < oldSize && from < newSize && a[from].Sign == b[from].Sign)
+        ++from;
+    int same = 0;
+    while (oldSize - same > from && newSize - same > from &&
+           a[oldSize - 1 - same].Sign == b[newSize - 1 - same].Sign)
+        ++same;
+    oldTo = oldSize - same;
+    newTo = newSize - same;
+    if (from == oldSize && from == newSize)
+        return true; // nothing changed
+    return WidenToCuts(shown, page, from, oldTo, newTo);
 }
 
 PageMarks MarksOf(const QTextDocument& page) {
