@@ -15,6 +15,7 @@
 #include "app/page/qt/PageSession.h"
 #include "app/panes/qt/PaneCodec.h"
 #include "app/panes/qt/PaneText.h"
+#include "app/site/qt/SiteTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,8 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
     }
     CreateControls();
     Session = std::make_unique<PageSession>(this, input, output, FFiles, FDesktop);
+    // The last of Tools: its items act on the session.
+    Site = new SiteTools(ToolsMenu, this, FDesktop, Session.get());
     connect(Session.get(), &PageSession::PageShown, this, &TForm1::EnableResultButtons);
     // Once the flow that brought the page has ended: its folder is set by then.
     connect(Session.get(), &PageSession::PageShown, this, &TForm1::PageShown, Qt::QueuedConnection);
@@ -75,6 +78,16 @@ TForm1::TForm1(AppFiles files, QStringList arguments, std::shared_ptr<Desktop> d
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::ShowWholeWindow() {
+    // Wide enough for the whole bar: the maker's link gives way first in a narrow window, and
+    // the designed width leaves it no room with today's fonts.
+    const int withLink = minimumSizeHint().width() - Panel1->minimumSizeHint().width() +
+                         Panel1->sizeHint().width() + Label1->sizeHint().width();
+    if (width() < withLink)
+        resize(withLink, height());
+    ShowWhole(*this);
+}
 
 void TForm1::MakeLiveView() {
     if (Live)
@@ -166,7 +179,8 @@ void TForm1::ReadSettings() {
     page.Folder = s.SaveFolder;
     Session->SetCurrentPage(page);
     AsciiSafeAction->setChecked(s.AsciiSafePages);
-    TakePageForm(s);
+    if (const QString refused = Site->Take(s); !refused.isEmpty())
+        ShowStatus(refused);
     if (SettingsFile(FFiles.Settings).Usable())
         Session->RecentFiles =
             QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList();
@@ -197,7 +211,7 @@ void TForm1::WriteSettings() {
             QSettings(FFiles.Settings, QSettings::IniFormat).value(RecentKey).toStringList() ==
                 Session->RecentFiles;
         WindowSettings now = s;
-        StorePageForm(now);
+        Site->Store(now);
         if (s.AsciiSafePages == AsciiSafeAction->isChecked() && recentKept &&
             s.PageForm == now.PageForm && s.TemplateFile == now.TemplateFile)
             return;
@@ -208,7 +222,7 @@ void TForm1::WriteSettings() {
         s.SaveFolder = Session->Page().Folder;
     }
     s.AsciiSafePages = AsciiSafeAction->isChecked();
-    StorePageForm(s);
+    Site->Store(s);
     // A run that never showed the live view leaves its keys as they were.
     QVariantMap viewKeys;
     if (Live && normal)
@@ -263,7 +277,7 @@ void TForm1::StartUp() {
     if (FFirstPlacement)
         ShowWholeWindow();
     Session->StartUp(FArguments.isEmpty() ? std::nullopt : std::optional(FArguments.constFirst()),
-                     FOpenAnyKind, [this] { WaitUntilExposed(); });
+                     FOpenAnyKind, [this] { WaitUntilExposed(*this); });
 }
 
 void TForm1::EnableResultButtons() {

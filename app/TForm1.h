@@ -24,7 +24,7 @@ class Desktop;
 class LiveView;
 class PageTools;
 class PageSession;
-class SiteRun;
+class SiteTools;
 class TColorMemo;
 struct WindowSettings;
 
@@ -64,12 +64,8 @@ public:
     PageTools* MarkupTools = nullptr;
     // Tools > Open Recent, filled from the session's list each time it opens.
     QMenu* RecentMenu = nullptr;
-    // Tools > Page Template's three forms, and Make Site from Folder with its run.
-    QAction* ClassicPageAction = nullptr;
-    QAction* Html5PageAction = nullptr;
-    QAction* TemplateFileAction = nullptr;
-    QAction* MakeSiteAction = nullptr;
-    SiteRun* Site = nullptr;
+    // Tools > Page Template and Make Site from Folder.
+    SiteTools* Site = nullptr;
     // Under the panes: what the encoding hint says about the source file, hidden when nothing.
     HintLabel* HintLine = nullptr;
 
@@ -89,10 +85,6 @@ public:
     void PrintRenderedClick(bool toPdf);
     // Reads the source pane's file again in a code page the user picks.
     void ReopenWithEncoding();
-    // A page form picked in Tools > Page Template; a template file is asked for and checked.
-    void PageFormChosen(QAction* action);
-    // Asks for the folder of texts and the folder of pages, then makes the site.
-    void MakeSiteClick();
     // Tools > Open Recent's items, from the session's list.
     void FillRecentMenu();
     // Loads a dropped file by its kind; any other kind is ignored.
@@ -110,12 +102,6 @@ protected:
 private:
     void CreateControls();
     void CreateTools();
-    void CreateSiteTools();
-    // The page form as the settings keep it, both ways.
-    void TakePageForm(const WindowSettings& settings);
-    void StorePageForm(WindowSettings& settings) const;
-    // The form's item checked, as the session has it.
-    void ShowPageForm();
     void MakeLiveView();
     void UpdateSideVisibility();
     void FormCreate();
@@ -126,11 +112,7 @@ private:
     void ShowWholeWindow();
     // After the window first shows: the recovered page and the command-line file.
     void StartUp();
-    // Lets the window reach the screen before a load or a question holds up the event loop.
-    void WaitUntilExposed();
     void ShowSourceHint(const QString& reason, const QString& encoding);
-    // Lets a shown or hidden control's room reach the window's size at once.
-    static void SettleLayout();
     void EnableResultButtons();
     // A page came into the result pane: the live view and the check list follow.
     void PageShown();

@@ -11,11 +11,13 @@
 #include "app/controls/qt/LinkLabel.h"
 #include "app/convert/MakerAddress.h"
 #include "app/desktop/qt/Desktop.h"
+#include "app/desktop/qt/WindowPlacement.h"
 #include "app/layout/ResultPaneRules.h"
 #include "app/page/qt/PageSession.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -168,7 +170,6 @@ void TForm1::CreateControls() {
     connect(RecentMenu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
     ToolsMenu->addAction(MarkupTools->EditSnippetsAction);
     ToolsMenu->addAction(MarkupTools->CloseTagsAction);
-    CreateSiteTools();
     MarkupTools->SnippetFileName =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
             .filePath(QStringLiteral("snippets.txt"));
@@ -285,6 +286,32 @@ void TForm1::CreateTools() {
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setContext(Qt::WindowShortcut);
     connect(menuKey, &QShortcut::activated, Tools, &QToolButton::showMenu);
+}
+
+void TForm1::ShowSourceHint(const QString& reason, const QString& encoding) {
+    ReopenEncodingAction->setEnabled(true);
+    if (encoding.isEmpty()) {
+        HintLine->hide();
+        // A window the hint made taller gives the room back.
+        if (FHintGrowth > 0) {
+            SettleLayouts();
+            resize(width(), std::max(height() - FHintGrowth, minimumHeight()));
+            FHintGrowth = 0;
+        }
+        return;
+    }
+    const int before = height();
+    HintLine->ShowHint(
+        QStringLiteral("%1 was read as Windows-1252, but %2. Tools \u25B8 Reopen with "
+                       "Encoding\u2026 (%3) reads it as %4.")
+            .arg(QFileInfo(Session->SourceFileName()).fileName(), reason,
+                 ReopenEncodingAction->shortcut().toString(QKeySequence::NativeText), encoding));
+    SettleLayouts();
+    const int grown = std::max(0, height() - before);
+    FHintGrowth += grown;
+    // Grown downwards, the window may now run below the screen's edge: it moves up instead.
+    if (grown > 0)
+        MoveOntoItsScreen(*this);
 }
 
 } // namespace scrivlet

@@ -1,10 +1,10 @@
 // Program entry: the application, its icon, and the main window.
-#include "app/ProgramIcon.h"
 #include "app/TForm1.h"
 #include "app/controls/qt/LinkLabel.h"
 #include "app/desktop/FileSizeSignal.h"
 #include "app/desktop/qt/AppTitle.h"
 #include "app/desktop/qt/Desktop.h"
+#include "app/desktop/qt/ProgramIcon.h"
 #include "app/memory/HeapBuffers.h"
 #include "app/memory/qt/IdleHeapTrim.h"
 

@@ -3,9 +3,9 @@
 #include "MainWindowFixture.h"
 
 #include "ColMemo/qt/QtColor.h"
-#include "app/ProgramIcon.h"
 #include "app/convert/MakePage.h"
 #include "app/desktop/qt/PageHandler.h"
+#include "app/desktop/qt/ProgramIcon.h"
 #include "app/desktop/qt/WindowPlacement.h"
 #include "app/panes/qt/PaneCodec.h"
 

@@ -6,6 +6,7 @@
 #include "app/check/qt/CheckList.h"
 #include "app/liveview/qt/LiveView.h"
 #include "app/site/qt/SiteRun.h"
+#include "app/site/qt/SiteTools.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -45,13 +46,13 @@ protected:
     QString MakeSite(TForm1& form, const QString& source, const QString& out) {
         const qsizetype told = Desk->Informed.size() + Desk->Warned.size();
         Desk->FolderAnswers = {source, out};
-        form.MakeSiteAction->trigger();
+        form.Site->MakeSiteAction->trigger();
         const QDeadlineTimer deadline(30000);
-        while (form.Site->Running() && !deadline.hasExpired())
+        while (form.Site->Run->Running() && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_FALSE(form.Site->Running());
+        EXPECT_FALSE(form.Site->Run->Running());
         EXPECT_EQ(Desk->Informed.size() + Desk->Warned.size(), told + 1);
-        return form.Site->Summary();
+        return form.Site->Run->Summary();
     }
     int Tool(const QStringList& arguments) const {
         QProcess tool;
@@ -67,10 +68,10 @@ TEST_F(SiteWindow, ChosenFormIsKeptAndEveryViewFollowsIt) {
                "{{navigation}}</body></html>\n");
     {
         auto form = MakeWindow();
-        EXPECT_TRUE(form->ClassicPageAction->isChecked());
+        EXPECT_TRUE(form->Site->ClassicPageAction->isChecked());
         form->input->setPlainText(QString::fromUtf8("My Title\nCaf\xC3\xA9 line"));
         form->LiveViewAction->setChecked(true);
-        form->Html5PageAction->trigger();
+        form->Site->Html5PageAction->trigger();
         form->Button1Click();
         EXPECT_TRUE(Page(*form).startsWith("<!DOCTYPE html>\n<html lang=\"en\">"));
         EXPECT_TRUE(Page(*form).contains("<p>Caf&#233; line</p>"));
@@ -81,8 +82,8 @@ TEST_F(SiteWindow, ChosenFormIsKeptAndEveryViewFollowsIt) {
         EXPECT_EQ(form->Findings->findItems("No findings", Qt::MatchStartsWith).size(), 1);
 
         Desk->TemplateAnswers = {Path("bold.html")};
-        form->TemplateFileAction->trigger();
-        EXPECT_TRUE(form->TemplateFileAction->isChecked());
+        form->Site->TemplateFileAction->trigger();
+        EXPECT_TRUE(form->Site->TemplateFileAction->isChecked());
         form->Button1Click();
         EXPECT_TRUE(Page(*form).startsWith("<html><head><title>My Title</title>"));
         // Saved as it declares itself: UTF-8, the template's own dash too.
@@ -100,11 +101,11 @@ TEST_F(SiteWindow, ChosenFormIsKeptAndEveryViewFollowsIt) {
     EXPECT_EQ(kept.value("page/form").toString(), "file");
     EXPECT_EQ(kept.value("page/templatefile").toString(), Path("bold.html"));
     auto again = MakeWindow();
-    EXPECT_TRUE(again->TemplateFileAction->isChecked());
+    EXPECT_TRUE(again->Site->TemplateFileAction->isChecked());
     again->input->setPlainText("Again");
     again->Button1Click();
     EXPECT_TRUE(Page(*again).startsWith("<html><head><title>Again</title>"));
-    again->ClassicPageAction->trigger();
+    again->Site->ClassicPageAction->trigger();
     again->Button1Click();
     EXPECT_TRUE(Page(*again).startsWith("<html><head>\n<title>AGAIN</title>"));
     EXPECT_TRUE(again->close());
@@ -127,22 +128,22 @@ TEST_F(SiteWindow, BadTemplateIsRefusedAndTheFormKept) {
         {"fifo.html", "not a regular file"},
     };
     auto form = MakeWindow();
-    form->Html5PageAction->trigger();
+    form->Site->Html5PageAction->trigger();
     for (const Case& c : cases) {
         Desk->Errors.clear();
         Desk->TemplateAnswers = {Path(c.file)};
-        form->TemplateFileAction->trigger();
+        form->Site->TemplateFileAction->trigger();
         ASSERT_EQ(Desk->Errors.size(), 1) << c.file;
         EXPECT_TRUE(Desk->Errors.constFirst().contains(Path(c.file))) << c.file;
         EXPECT_TRUE(Desk->Errors.constFirst().contains(c.says))
             << Desk->Errors.constFirst().toStdString();
-        EXPECT_TRUE(form->Html5PageAction->isChecked()) << c.file;
+        EXPECT_TRUE(form->Site->Html5PageAction->isChecked()) << c.file;
     }
     // Called off: nothing said, the form as it was.
     Desk->Errors.clear();
-    form->TemplateFileAction->trigger();
+    form->Site->TemplateFileAction->trigger();
     EXPECT_TRUE(Desk->Errors.isEmpty());
-    EXPECT_TRUE(form->Html5PageAction->isChecked());
+    EXPECT_TRUE(form->Site->Html5PageAction->isChecked());
     form->input->setPlainText("Still");
     form->Button1Click();
     EXPECT_TRUE(Page(*form).startsWith("<!DOCTYPE html>"));
@@ -153,14 +154,14 @@ TEST_F(SiteWindow, MakeSiteGivesTheToolsFiles) {
     struct Case {
         const char* name;
         QStringList toolForm;
-        QAction* TForm1::*action;
+        QAction* SiteTools::*action;
     } const cases[] = {
-        {"classic", {}, &TForm1::ClassicPageAction},
-        {"html5", {"--template", "html5"}, &TForm1::Html5PageAction},
+        {"classic", {}, &SiteTools::ClassicPageAction},
+        {"html5", {"--template", "html5"}, &SiteTools::Html5PageAction},
     };
     auto form = MakeWindow();
     for (const Case& c : cases) {
-        (form.get()->*c.action)->trigger();
+        (form->Site->*c.action)->trigger();
         const QString mine = Path(QStringLiteral("window-%1").arg(c.name));
         const QString summary = MakeSite(*form, Path("notes"), mine);
         EXPECT_TRUE(summary.contains("4 pages written, 0 pages kept as they were, 0 failed"))

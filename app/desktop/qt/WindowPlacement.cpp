@@ -1,6 +1,12 @@
-// Keeping a stored window place within reach.
+// Keeping a stored window place within reach, and a shown window on its screen.
 #include "app/desktop/qt/WindowPlacement.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace scrivlet {
@@ -62,6 +68,46 @@ QRect PlaceToStore(const QRect& shown, const QPoint& stored, bool positionKnown)
 
 bool WindowPositionKnown(const QString& platformName) {
     return !platformName.startsWith(QLatin1String("wayland"));
+}
+
+void ShowWhole(QWidget& window) {
+    const QScreen* on = window.screen();
+    if (on == nullptr)
+        return;
+    const QRect outer = window.frameGeometry();
+    const QRect fitted = FitWithin(outer, on->availableGeometry());
+    if (fitted == outer)
+        return;
+    // Placed by the inner geometry: a move of the outer one is taken by some window managers as
+    // the inner place, the frame then added above it.
+    window.setGeometry(QRect(window.geometry().topLeft() + (fitted.topLeft() - outer.topLeft()),
+                             window.size() - (outer.size() - fitted.size())));
+}
+
+void MoveOntoItsScreen(QWidget& window) {
+    if (window.screen() == nullptr)
+        return;
+    const QRect outer = window.frameGeometry();
+    const QRect fitted = FitWithin(outer, window.screen()->availableGeometry());
+    if (fitted.topLeft() != outer.topLeft())
+        window.move(window.pos() + (fitted.topLeft() - outer.topLeft()));
+}
+
+void WaitUntilExposed(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SettleLayouts() {
+    // The layouts pass a change up one level per round of their requests.
+    for (int level = 0; level < 3; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace scrivlet

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 namespace scrivlet {
 
 // Frame is the window's stored outer geometry, Areas the screens' available areas and Primary
@@ -24,5 +26,18 @@ QRect PlaceToStore(const QRect& shown, const QPoint& stored, bool positionKnown)
 
 // False where the platform does not let a window know or set its position.
 bool WindowPositionKnown(const QString& platformName);
+
+// Window, frame included, brought within the available area of its screen (FitWithin).
+void ShowWhole(QWidget& window);
+
+// A window that grew down past its screen's edge moves up; its size stays.
+void MoveOntoItsScreen(QWidget& window);
+
+// Lets the window reach the screen before a load or a question holds up the event loop; a
+// window that is never exposed (started minimised) holds it up for a second at most.
+void WaitUntilExposed(QWidget& window);
+
+// Lets a shown or hidden control's room reach the window's size at once.
+void SettleLayouts();
 
 } // namespace scrivlet

@@ -1,6 +1,6 @@
 // The icon sits in a static library's resources, which the linker leaves out unless something
 // names their initialiser: this names it.
-#include "app/ProgramIcon.h"
+#include "app/desktop/qt/ProgramIcon.h"
 
 #include <QPixmap>
 
